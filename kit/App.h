@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kit {
+
+/// Files dropped on the window.
+struct DragInfo {
+    std::vector<std::string> files;
+    float x = 0, y = 0;
+};
+
+/// A message sent to the application.
+struct Message {
+    std::string text;
+};
+
+/// Base class of an application run by the kit's loop. Every hook is empty by
+/// default; the loop calls the application's hook before the event's listeners.
+class App {
+public:
+    virtual ~App() = default;
+
+    virtual void setup() {}
+    virtual void update() {}
+    virtual void draw() {}
+    virtual void exit() {}
+
+    virtual void windowResized(int /*width*/, int /*height*/) {}
+    virtual void keyPressed(int /*key*/) {}
+    virtual void keyReleased(int /*key*/) {}
+    virtual void mouseMoved(int /*x*/, int /*y*/) {}
+    virtual void mouseDragged(int /*x*/, int /*y*/, int /*button*/) {}
+    virtual void mousePressed(int /*x*/, int /*y*/, int /*button*/) {}
+    virtual void mouseReleased(int /*x*/, int /*y*/, int /*button*/) {}
+    virtual void windowEntered(bool /*entered*/) {}
+    virtual void dragEvent(DragInfo /*info*/) {}
+    virtual void gotMessage(Message /*message*/) {}
+
+    /// The last pointer position the loop saw; the kit keeps it for the application.
+    int mouseX = 0, mouseY = 0;
+};
+
+}  // namespace kit

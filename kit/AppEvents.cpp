@@ -1,0 +1,10 @@
+#include "kit/AppEvents.h"
+
+namespace kit {
+
+AppEvents& appEvents() {
+    static AppEvents events;
+    return events;
+}
+
+}  // namespace kit

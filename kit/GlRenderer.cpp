@@ -1,0 +1,197 @@
+#include "kit/GlRenderer.h"
+
+#include <GL/glew.h>
+
+#include "kit/Image.h"
+#include "kit/TrueTypeFont.h"
+
+namespace kit {
+
+namespace {
+
+/// Textures may outlive the context (an image deleted after the window closed);
+/// then there is nothing left to delete.
+bool contextAlive = false;
+
+struct Texture : RendererCache {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    GLenum format = 0;
+    std::uint64_t generation = 0;
+    ~Texture() override {
+        if (contextAlive && id) glDeleteTextures(1, &id);
+    }
+};
+
+GLenum glFormatOf(PixelFormat format, bool coverage) {
+    switch (format) {
+        case PixelFormat::grey: return coverage ? GL_ALPHA : GL_LUMINANCE;
+        case PixelFormat::rgb: return GL_RGB;
+        case PixelFormat::bgr: return GL_BGR;
+        case PixelFormat::rgba: return GL_RGBA;
+        case PixelFormat::bgra: return GL_BGRA;
+    }
+    return GL_RGB;
+}
+
+/// Binds the image's texture, uploading its pixels first if they changed. A
+/// changed size or format makes a new texture; otherwise it is updated in place.
+/// coverage: grey pixels are alpha (glyphs), not luminance.
+void bindTexture(const Image& img, bool coverage) {
+    auto* texture = dynamic_cast<Texture*>(img.rendererCache.get());
+    if (!texture) {
+        img.rendererCache = std::make_unique<Texture>();
+        texture = static_cast<Texture*>(img.rendererCache.get());
+    }
+    const cv::Mat& pixels = img.pixels();
+    const GLenum format = glFormatOf(img.format(), coverage);
+    if (!texture->id) glGenTextures(1, &texture->id);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    if (texture->generation == img.generation() && texture->width == pixels.cols) return;
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // any row width
+    const bool sameShape = texture->width == pixels.cols && texture->height == pixels.rows &&
+                           texture->format == format;
+    if (sameShape) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.cols, pixels.rows, format,
+                        GL_UNSIGNED_BYTE, pixels.data);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, coverage ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLint internal = coverage ? GL_ALPHA : (pixels.channels() == 4 ? GL_RGBA : GL_RGB);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, pixels.cols, pixels.rows, 0, format,
+                     GL_UNSIGNED_BYTE, pixels.data);
+        texture->width = pixels.cols;
+        texture->height = pixels.rows;
+        texture->format = format;
+    }
+    texture->generation = img.generation();
+}
+
+void color(Color c) { glColor4ub(c.r, c.g, c.b, c.a); }
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    contextAlive = true;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+}
+
+GlRenderer::~GlRenderer() { contextAlive = false; }
+
+void GlRenderer::resize(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GlRenderer::clear(Color c) {
+    glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth) {
+    color(c);
+    if (filled) {
+        glBegin(GL_QUADS);
+        glVertex2f(r.x, r.y);
+        glVertex2f(r.x + r.width, r.y);
+        glVertex2f(r.x + r.width, r.y + r.height);
+        glVertex2f(r.x, r.y + r.height);
+        glEnd();
+        return;
+    }
+    glLineWidth(lineWidth);
+    // Half-pixel offsets put one-pixel lines on pixel centres.
+    const float x0 = r.x + 0.5f, y0 = r.y + 0.5f;
+    const float x1 = r.x + r.width - 0.5f, y1 = r.y + r.height - 0.5f;
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+}
+
+void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
+    if (!img.isAllocated()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    if (img.pixels().channels() == 4 || tint.a < 255) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    bindTexture(img, false);
+    color(tint);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex2f(r.x, r.y);
+    glTexCoord2f(1, 0); glVertex2f(r.x + r.width, r.y);
+    glTexCoord2f(1, 1); glVertex2f(r.x + r.width, r.y + r.height);
+    glTexCoord2f(0, 1); glVertex2f(r.x, r.y + r.height);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+}
+
+void GlRenderer::text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) {
+    const Image& atlas = font.atlas();
+    if (!atlas.isAllocated()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    bindTexture(atlas, true);
+    color(c);
+    const float atlasW = atlas.getWidth(), atlasH = atlas.getHeight();
+    float penX = x;
+    glBegin(GL_QUADS);
+    for (std::uint32_t code : TrueTypeFont::decode(s)) {
+        const TrueTypeFont::Glyph* g = font.glyph(code);
+        if (!g) continue;
+        if (g->width > 0 && g->rows > 0) {
+            const float left = static_cast<float>(static_cast<int>(penX + g->left + 0.5f));
+            const float top = y - static_cast<float>(g->top);
+            const float u0 = g->atlasX / atlasW, v0 = g->atlasY / atlasH;
+            const float u1 = (g->atlasX + g->width) / atlasW, v1 = (g->atlasY + g->rows) / atlasH;
+            glTexCoord2f(u0, v0); glVertex2f(left, top);
+            glTexCoord2f(u1, v0); glVertex2f(left + g->width, top);
+            glTexCoord2f(u1, v1); glVertex2f(left + g->width, top + g->rows);
+            glTexCoord2f(u0, v1); glVertex2f(left, top + g->rows);
+        }
+        penX += g->advance;
+    }
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+}
+
+void GlRenderer::pushAttributes() { glPushAttrib(GL_ALL_ATTRIB_BITS); }
+void GlRenderer::popAttributes() { glPopAttrib(); }
+
+void GlRenderer::enableAlphaBlending() {
+    glEnable(GL_BLEND);
+    if (glBlendEquation) glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::disableDepthTestAndLighting() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+}
+
+void GlRenderer::setSmoothing(bool on) {
+    if (on)
+        glEnable(GL_LINE_SMOOTH);
+    else
+        glDisable(GL_LINE_SMOOTH);
+}
+
+}  // namespace kit

@@ -1,0 +1,213 @@
+#include "kit/GlutWindow.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "kit/AppEvents.h"
+#include "kit/GlRenderer.h"
+#include "kit/Loop.h"
+#include "kit/Runtime.h"
+#include "kit/RuntimeState.h"
+
+namespace kit {
+
+namespace {
+
+// GLUT calls plain functions, so the running loop is reached through these.
+Loop* loop = nullptr;
+GlRenderer* glRenderer = nullptr;
+bool pacing = true;
+int snapshotFrames = 0;
+std::string snapshotPath;
+bool snapshotFailed = false;
+
+bool writeSnapshot(const std::string& path) {
+    const int w = runtimeState().windowWidth, h = runtimeState().windowHeight;
+    cv::Mat pixels(h, w, CV_8UC3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data);
+    cv::Mat upright;
+    cv::flip(pixels, upright, 0);  // OpenGL's rows run bottom to top
+    try {
+        if (cv::imwrite(path, upright)) return true;
+    } catch (const cv::Exception&) {
+    }
+    std::cout << "cannot write snapshot \"" << path << "\"" << std::endl;
+    return false;
+}
+
+void leaveIfQuitRequested() {
+    if (loop && loop->quitRequested()) glutLeaveMainLoop();
+}
+
+void onDisplay() {
+    if (!loop || !loop->running()) return;
+    loop->frame();
+    if (snapshotFrames > 0 && getFrameNum() >= static_cast<unsigned long long>(snapshotFrames)) {
+        snapshotFailed = !writeSnapshot(snapshotPath);
+        loop->requestQuit();
+    }
+    glutSwapBuffers();
+    leaveIfQuitRequested();
+}
+
+void onIdle() {
+    if (!loop) return;
+    if (pacing) {
+        const double wait = loop->secondsUntilNextFrame();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    glutPostRedisplay();
+}
+
+void onReshape(int width, int height) {
+    if (glRenderer) glRenderer->resize(width, height);
+    if (loop) loop->windowResized(width, height);
+}
+
+void onKey(unsigned char key, int, int) {
+    if (loop) loop->keyPressed(key);
+    leaveIfQuitRequested();
+}
+void onKeyUp(unsigned char key, int, int) {
+    if (loop) loop->keyReleased(key);
+}
+void onSpecial(int key, int, int) {
+    if (loop) loop->keyPressed(keySpecialBase + key);
+    leaveIfQuitRequested();
+}
+void onSpecialUp(int key, int, int) {
+    if (loop) loop->keyReleased(keySpecialBase + key);
+}
+
+int kitButton(int glutButton) {
+    switch (glutButton) {
+        case GLUT_LEFT_BUTTON: return mouseButtonLeft;
+        case GLUT_MIDDLE_BUTTON: return mouseButtonMiddle;
+        case GLUT_RIGHT_BUTTON: return mouseButtonRight;
+        default: return glutButton;
+    }
+}
+
+void onMouse(int button, int state, int x, int y) {
+    if (!loop) return;
+    if (state == GLUT_DOWN)
+        loop->mousePressed(x, y, kitButton(button));
+    else
+        loop->mouseReleased(x, y, kitButton(button));
+}
+void onMotion(int x, int y) {
+    if (loop) loop->mouseDragged(x, y);
+}
+void onPassiveMotion(int x, int y) {
+    if (loop) loop->mouseMoved(x, y);
+}
+void onEntry(int state) {
+    if (loop) loop->app().windowEntered(state == GLUT_ENTERED);
+}
+void onClose() {
+    if (loop) loop->exit();
+}
+
+void applySwapInterval(bool on) {
+    using SwapIntervalMesa = int (*)(unsigned);
+    auto swap = reinterpret_cast<SwapIntervalMesa>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+    if (swap) swap(on ? 1 : 0);
+}
+
+bool displayAvailable() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return false;
+    Display* display = XOpenDisplay(name);
+    if (!display) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
+}  // namespace
+
+bool GlutWindow::setupOpenGL(int width, int height, Mode mode, const std::string& title) {
+    if (!displayAvailable()) {
+        std::cout << "no display: cannot open a window (is DISPLAY set? try xvfb-run)" << std::endl;
+        return false;
+    }
+    int argc = 1;
+    char name[] = "framepair";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(width, height);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutCreateWindow(title.c_str());
+    if (mode == Mode::fullscreen) glutFullScreen();
+    glewInit();
+    runtimeState().windowWidth = width;
+    runtimeState().windowHeight = height;
+    runtimeState().applyVerticalSync = applySwapInterval;
+    opened_ = true;
+    return true;
+}
+
+void GlutWindow::snapshotAfter(int frames, const std::string& pngPath) {
+    snapshotFrames_ = frames < 1 ? 1 : frames;
+    snapshotPath_ = pngPath;
+}
+
+int GlutWindow::runApp(std::unique_ptr<App> app) {
+    if (!opened_) return 1;
+    GlRenderer renderer;
+    glRenderer = &renderer;
+    Renderer* previous = setRenderer(&renderer);
+    renderer.resize(runtimeState().windowWidth, runtimeState().windowHeight);
+
+    pacing = pacing_;
+    snapshotFrames = snapshotFrames_;
+    snapshotPath = snapshotPath_;
+    snapshotFailed = false;
+
+    {
+        Loop frameLoop(std::move(app), runtimeState().windowWidth, runtimeState().windowHeight);
+        loop = &frameLoop;
+        frameLoop.setup();
+
+        glutDisplayFunc(onDisplay);
+        glutIdleFunc(onIdle);
+        glutReshapeFunc(onReshape);
+        glutKeyboardFunc(onKey);
+        glutKeyboardUpFunc(onKeyUp);
+        glutSpecialFunc(onSpecial);
+        glutSpecialUpFunc(onSpecialUp);
+        glutMouseFunc(onMouse);
+        glutMotionFunc(onMotion);
+        glutPassiveMotionFunc(onPassiveMotion);
+        glutEntryFunc(onEntry);
+        glutCloseFunc(onClose);
+
+        if (frameLoop.running()) glutMainLoop();
+
+        glutCloseFunc(nullptr);
+        glutIdleFunc(nullptr);
+        frameLoop.exit();
+        loop = nullptr;
+    }  // the application is deleted here, while the context still exists
+
+    setRenderer(previous);
+    glRenderer = nullptr;
+    if (glutGetWindow()) glutDestroyWindow(glutGetWindow());
+    opened_ = false;
+    return snapshotFailed ? 1 : 0;
+}
+
+}  // namespace kit

@@ -1,0 +1,112 @@
+#include "kit/Image.h"
+
+#include <cstring>
+#include <iostream>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "kit/DataPath.h"
+#include "kit/Graphics.h"
+#include "kit/Renderer.h"
+
+namespace kit {
+
+namespace {
+
+int channelsOf(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::grey: return 1;
+        case PixelFormat::rgb:
+        case PixelFormat::bgr: return 3;
+        case PixelFormat::rgba:
+        case PixelFormat::bgra: return 4;
+    }
+    return 3;
+}
+
+}  // namespace
+
+Image::Image(const Image& other)
+    : pixels_(other.pixels_.clone()), format_(other.format_), generation_(other.generation_ + 1) {}
+
+Image& Image::operator=(const Image& other) {
+    if (this != &other) {
+        pixels_ = other.pixels_.clone();
+        format_ = other.format_;
+        ++generation_;
+    }
+    return *this;
+}
+
+bool Image::load(const std::string& relativePath) {
+    const std::string path = dataPath(relativePath);
+    cv::Mat loaded;
+    try {
+        loaded = cv::imread(path, cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception&) {
+        loaded.release();
+    }
+    if (loaded.empty() || loaded.dims != 2) {
+        std::cout << "cannot load image \"" << path << "\"" << std::endl;
+        clear();
+        return false;
+    }
+    if (loaded.depth() != CV_8U) {
+        const double scale = loaded.depth() == CV_16U ? 1.0 / 257.0 : 1.0;
+        loaded.convertTo(loaded, CV_8U, scale);
+    }
+    switch (loaded.channels()) {
+        case 1: format_ = PixelFormat::grey; break;
+        case 3: format_ = PixelFormat::bgr; break;
+        case 4: format_ = PixelFormat::bgra; break;
+        default:
+            std::cout << "cannot load image \"" << path << "\": unsupported channel count" << std::endl;
+            clear();
+            return false;
+    }
+    pixels_ = loaded.isContinuous() ? loaded : loaded.clone();
+    ++generation_;
+    return true;
+}
+
+void Image::setFromPixels(const std::uint8_t* pixels, int width, int height, PixelFormat format) {
+    if (!pixels || width <= 0 || height <= 0) {
+        clear();
+        return;
+    }
+    const int type = CV_8UC(channelsOf(format));
+    if (pixels_.cols != width || pixels_.rows != height || pixels_.type() != type)
+        pixels_.create(height, width, type);  // reallocates only when the shape changes
+    std::memcpy(pixels_.data, pixels, static_cast<size_t>(width) * height * channelsOf(format));
+    format_ = format;
+    ++generation_;
+}
+
+bool Image::resize(int width, int height) {
+    if (pixels_.empty() || width <= 0 || height <= 0) return false;
+    if (width == pixels_.cols && height == pixels_.rows) return true;
+    cv::Mat resized;
+    const bool shrinking = width < pixels_.cols && height < pixels_.rows;
+    cv::resize(pixels_, resized, cv::Size(width, height), 0, 0,
+               shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+    pixels_ = resized;
+    ++generation_;
+    return true;
+}
+
+void Image::clear() {
+    pixels_.release();
+    ++generation_;
+}
+
+void Image::draw(float x, float y, float width, float height) const {
+    if (pixels_.empty()) return;
+    renderer().image(*this, Rectangle{x, y, width, height}, currentStyle().color);
+}
+
+void Image::draw(float x, float y, float /*z*/, float width, float height) const {
+    draw(x, y, width, height);
+}
+
+}  // namespace kit

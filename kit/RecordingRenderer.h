@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Renderer.h"
+
+namespace kit {
+
+/// One call a RecordingRenderer received.
+struct DrawCall {
+    enum class Kind {
+        clear, rect, image, text,
+        pushAttributes, popAttributes, enableAlphaBlending,
+        disableDepthTestAndLighting, setSmoothing
+    };
+    Kind kind = Kind::clear;
+    Color color;                         ///< clear, rect, text colour; image tint
+    Rectangle rect;                      ///< rect and image: where
+    bool filled = true;                  ///< rect
+    float lineWidth = 1;                 ///< rect
+    const Image* image = nullptr;        ///< image
+    const TrueTypeFont* font = nullptr;  ///< text
+    std::string text;                    ///< text
+    float x = 0, y = 0;                  ///< text: left end and baseline
+    bool on = false;                     ///< setSmoothing
+};
+
+/// A renderer that only records what it is asked to draw, for tests of drawing
+/// code without a window.
+class RecordingRenderer : public Renderer {
+public:
+    std::vector<DrawCall> calls;
+
+    void reset() { calls.clear(); }
+    /// The recorded calls of one kind, in order.
+    std::vector<DrawCall> ofKind(DrawCall::Kind kind) const;
+
+    void clear(Color c) override;
+    void rect(const Rectangle& r, Color c, bool filled, float lineWidth) override;
+    void image(const Image& img, const Rectangle& r, Color tint) override;
+    void text(const TrueTypeFont& font, const std::string& s, float x, float y,
+              Color c) override;
+    void pushAttributes() override;
+    void popAttributes() override;
+    void enableAlphaBlending() override;
+    void disableDepthTestAndLighting() override;
+    void setSmoothing(bool on) override;
+};
+
+/// Installs a renderer for the lifetime of the object, then restores the previous one.
+class ScopedRenderer {
+public:
+    explicit ScopedRenderer(Renderer& r) : previous_(setRenderer(&r)) {}
+    ~ScopedRenderer() { setRenderer(previous_); }
+    ScopedRenderer(const ScopedRenderer&) = delete;
+    ScopedRenderer& operator=(const ScopedRenderer&) = delete;
+
+private:
+    Renderer* previous_;
+};
+
+}  // namespace kit

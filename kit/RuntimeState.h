@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+#include "Renderer.h"
+
+namespace kit {
+
+/// The loop's state behind the functions of Runtime.h; only the kit touches it.
+struct RuntimeState {
+    float frameRate = 60.0f;
+    int targetFrameRate = 0;
+    unsigned long long frameNum = 0;
+    int windowWidth = 0, windowHeight = 0;
+    bool verticalSync = false;
+    bool smoothing = false;
+    bool escapeQuits = true;
+    /// Set by the window so that setVerticalSync reaches the display.
+    std::function<void(bool)> applyVerticalSync;
+};
+
+RuntimeState& runtimeState();
+
+}  // namespace kit
