@@ -24,7 +24,7 @@ namespace kit {
 namespace {
 
 // GLUT calls plain functions, so the running loop is reached through these.
-Loop* loop = nullptr;
+std::unique_ptr<Loop> loop;
 GlRenderer* glRenderer = nullptr;
 bool pacing = true;
 int snapshotFrames = 0;
@@ -47,12 +47,22 @@ bool writeSnapshot(const std::string& path) {
     return false;
 }
 
+/// Ends the application while the OpenGL context still exists (freeglut tears
+/// it down as soon as its main loop returns): the exit hook runs, the
+/// application is deleted with its textures, then GLUT's loop is left.
+void finish() {
+    if (!loop) return;
+    loop->exit();
+    loop.reset();
+    glutLeaveMainLoop();
+}
+
 void leaveIfQuitRequested() {
-    if (loop && loop->quitRequested()) glutLeaveMainLoop();
+    if (loop && loop->quitRequested()) finish();
 }
 
 void onDisplay() {
-    if (!loop || !loop->running()) return;
+    if (!loop) return;
     loop->frame();
     if (snapshotFrames > 0 && getFrameNum() >= static_cast<unsigned long long>(snapshotFrames)) {
         snapshotFailed = !writeSnapshot(snapshotPath);
@@ -116,9 +126,7 @@ void onPassiveMotion(int x, int y) {
 void onEntry(int state) {
     if (loop) loop->app().windowEntered(state == GLUT_ENTERED);
 }
-void onClose() {
-    if (loop) loop->exit();
-}
+void onClose() { finish(); }
 
 void applySwapInterval(bool on) {
     using SwapIntervalMesa = int (*)(unsigned);
@@ -177,35 +185,31 @@ int GlutWindow::runApp(std::unique_ptr<App> app) {
     snapshotPath = snapshotPath_;
     snapshotFailed = false;
 
-    {
-        Loop frameLoop(std::move(app), runtimeState().windowWidth, runtimeState().windowHeight);
-        loop = &frameLoop;
-        frameLoop.setup();
+    loop = std::make_unique<Loop>(std::move(app), runtimeState().windowWidth,
+                                  runtimeState().windowHeight);
+    loop->setup();
 
-        glutDisplayFunc(onDisplay);
-        glutIdleFunc(onIdle);
-        glutReshapeFunc(onReshape);
-        glutKeyboardFunc(onKey);
-        glutKeyboardUpFunc(onKeyUp);
-        glutSpecialFunc(onSpecial);
-        glutSpecialUpFunc(onSpecialUp);
-        glutMouseFunc(onMouse);
-        glutMotionFunc(onMotion);
-        glutPassiveMotionFunc(onPassiveMotion);
-        glutEntryFunc(onEntry);
-        glutCloseFunc(onClose);
+    glutDisplayFunc(onDisplay);
+    glutIdleFunc(onIdle);
+    glutReshapeFunc(onReshape);
+    glutKeyboardFunc(onKey);
+    glutKeyboardUpFunc(onKeyUp);
+    glutSpecialFunc(onSpecial);
+    glutSpecialUpFunc(onSpecialUp);
+    glutMouseFunc(onMouse);
+    glutMotionFunc(onMotion);
+    glutPassiveMotionFunc(onPassiveMotion);
+    glutEntryFunc(onEntry);
+    glutCloseFunc(onClose);
 
-        if (frameLoop.running()) glutMainLoop();
-
-        glutCloseFunc(nullptr);
-        glutIdleFunc(nullptr);
-        frameLoop.exit();
-        loop = nullptr;
-    }  // the application is deleted here, while the context still exists
+    if (loop->running())
+        glutMainLoop();  // returns after finish(); GLUT is torn down by then
+    else
+        finish();
+    loop.reset();
 
     setRenderer(previous);
     glRenderer = nullptr;
-    if (glutGetWindow()) glutDestroyWindow(glutGetWindow());
     opened_ = false;
     return snapshotFailed ? 1 : 0;
 }

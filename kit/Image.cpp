@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "kit/DataPath.h"
@@ -41,6 +42,12 @@ Image& Image::operator=(const Image& other) {
 
 bool Image::load(const std::string& relativePath) {
     const std::string path = dataPath(relativePath);
+    // The kit prints its own one-line message; OpenCV's warnings would repeat it.
+    static const bool quiet = [] {
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+        return true;
+    }();
+    (void)quiet;
     cv::Mat loaded;
     try {
         loaded = cv::imread(path, cv::IMREAD_UNCHANGED);
