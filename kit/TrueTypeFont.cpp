@@ -100,7 +100,16 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
         std::cout << "cannot load font \"" << path << "\"" << std::endl;
         return false;
     }
-    if (FT_Set_Char_Size(face, 0, pointSize * 64, dpi, dpi) != 0) {
+    // The point size is taken as the height of the font's cell (ascender to
+    // descender), as desktop systems size fonts, rather than of its em square:
+    // the same point sizes then give text about 14% smaller with this font.
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_CELL;
+    request.width = 0;
+    request.height = pointSize * 64;
+    request.horiResolution = static_cast<FT_UInt>(dpi);
+    request.vertResolution = static_cast<FT_UInt>(dpi);
+    if (FT_Request_Size(face, &request) != 0) {
         std::cout << "cannot load font \"" << path << "\" at " << pointSize << " points" << std::endl;
         FT_Done_Face(face);
         return false;

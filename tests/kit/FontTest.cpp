@@ -23,8 +23,9 @@ TEST_F(FontTest, LoadsTheInterfaceFontAtThreeSizesInTheRatioOfTheirPoints) {
     const float h10 = large.getStringBoundingBox("1", 0, 0).height;
     const float h8 = medium.getStringBoundingBox("1", 0, 0).height;
     const float h6 = small.getStringBoundingBox("1", 0, 0).height;
-    // 8 points at 150 dots per inch is about 16.7 pixels of em; a digit is about 70% of it.
-    EXPECT_NEAR(h8, 8 / 72.0 * 150 * 0.73, 2.0);
+    // 8 points at 150 dots per inch is a cell of 16.7 pixels; this font's cell is
+    // 1.164 em and a digit stands 0.73 em tall.
+    EXPECT_NEAR(h8, 8 / 72.0 * 150 / 1.164 * 0.73, 1.5);
     EXPECT_GT(h10, h8);
     EXPECT_GT(h8, h6);
     EXPECT_NEAR(h10 / h6, 10.0 / 6.0, 0.25);
