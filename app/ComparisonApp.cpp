@@ -1,0 +1,129 @@
+// Setup and drawing of the comparison player: finding and opening the two
+// videos, sizing their display, and drawing them side by side.
+#include "app/ComparisonApp.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/VideoFolder.h"
+#include "gui/Canvas.h"
+#include "gui/Slider.h"
+#include "kit/DataPath.h"
+#include "kit/Graphics.h"
+#include "kit/Loop.h"
+#include "kit/Runtime.h"
+
+namespace framepair {
+
+ComparisonApp::ComparisonApp(VideoChoice videoChoice) : choice(std::move(videoChoice)) {}
+
+// Members are destroyed in reverse order: frame images, sources, scratch matrix.
+ComparisonApp::~ComparisonApp() = default;
+
+bool ComparisonApp::openVideos() {
+    std::string path1 = choice.path1, path2 = choice.path2;
+    if (path1.empty() || path2.empty()) {
+        const std::vector<std::string> entries = listVideoFolder();
+        if (entries.size() > 2) std::cout << "Error: More than 2 video were found \n";
+        if (entries.size() < 2) {
+            std::cout << notEnoughVideosMessage() << std::endl;
+            return false;
+        }
+        path1 = kit::dataPath(videoFolder + "/" + entries[0]);
+        path2 = kit::dataPath(videoFolder + "/" + entries[1]);
+    }
+    source1.open(path1);
+    source2.open(path2);
+    // Both sources are checked: a second video that does not open is as much a
+    // problem as the first.
+    if (!source1.isOpened()) std::cout << "unable to load video \n";
+    if (!source2.isOpened()) std::cout << "unable to load video \n";
+    return true;
+}
+
+void ComparisonApp::setup() {
+    baseFrameRate = kit::getFrameRate();
+    windowWidth = kit::getWindowWidth();
+
+    videosFound = openVideos();
+    if (!videosFound) {
+        if (kit::Loop* loop = kit::Loop::current()) loop->requestQuit();
+        return;
+    }
+
+    mainPlaying = video1Playing = video2Playing = false;
+    speedStep = 1;
+
+    frameCount1 = static_cast<float>(source1.frameCount());
+    frameCount2 = static_cast<float>(source2.frameCount());
+    maxFrameCount = frameCount1 > frameCount2 ? frameCount1 : frameCount2;
+    mainPosition = 0;
+
+    // Both videos are shown at video 1's proportions. A first video without a
+    // picture size would give 0 / 0; then the second video's proportions, or
+    // 16:9, keep the layout finite.
+    if (source1.width() > 0 && source1.height() > 0)
+        aspectRatio = static_cast<float>(static_cast<double>(source1.width()) / source1.height());
+    else if (source2.width() > 0 && source2.height() > 0)
+        aspectRatio = static_cast<float>(static_cast<double>(source2.width()) / source2.height());
+    else
+        aspectRatio = 16.0f / 9.0f;
+
+    displayWidth = static_cast<float>(windowWidth / 2 - 80);
+    displayHeight = displayWidth / aspectRatio;
+    std::cout << displayWidth << ", " << displayHeight << "\n";
+
+    source1.seek(0);
+    source1.read(decodedFrame);
+    uploadFrame(frameImage1);
+    source2.seek(0);
+    source2.read(decodedFrame);
+    uploadFrame(frameImage2);
+
+    kit::setVerticalSync(true);
+    kit::enableSmoothing();
+    paddingShown = false;
+
+    buildPanels();
+
+    backgroundRed = backgroundGreen = backgroundBlue = 50;
+    kit::setBackground(kit::Color(50, 50, 50, 255));
+    colorPanels();
+
+    // Pace playback the same on every display, with or without vertical sync.
+    kit::setFrameRate(static_cast<int>(baseFrameRate));
+
+    if (choice.startFrames) {
+        // As if each video's slider had been dragged there.
+        video1Slider->setValue(static_cast<float>(choice.startFrames->first));
+        video1Slider->reportOwnChange();
+        video2Slider->setValue(static_cast<float>(choice.startFrames->second));
+        video2Slider->reportOwnChange();
+    }
+}
+
+void ComparisonApp::uploadFrame(kit::Image& image) {
+    // OpenCV delivers blue, green, red; the image keeps that order and the
+    // renderer uploads it as such, so nothing is swapped here.
+    image.setFromPixels(decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
+                        kit::PixelFormat::bgr);
+}
+
+void ComparisonApp::draw() {
+    kit::setBackground(kit::Color(static_cast<int>(backgroundRed), static_cast<int>(backgroundGreen),
+                                  static_cast<int>(backgroundBlue), 255));
+    frameImage1.draw(20, 20, 0, displayWidth, displayHeight);
+    frameImage2.draw(displayWidth + 30, 20, 0, displayWidth, displayHeight);
+}
+
+gui::Canvas* ComparisonApp::panel(const std::string& which) const {
+    if (which == "main") return mainPanel.get();
+    if (which == "video1") return video1Panel.get();
+    if (which == "video2") return video2Panel.get();
+    if (which == "speed") return speedPanel.get();
+    if (which == "button") return buttonPanel.get();
+    if (which == "about") return aboutPanel.get();
+    return nullptr;
+}
+
+}  // namespace framepair

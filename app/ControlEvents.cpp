@@ -1,0 +1,101 @@
+// The one change handler of all panels: play toggles, seeks from the sliders,
+// the speed choice, the about overlay and the frame-number export.
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "app/ComparisonApp.h"
+#include "app/FrameExport.h"
+#include "app/SliderFrames.h"
+#include "gui/Button.h"
+#include "gui/Canvas.h"
+#include "gui/Slider.h"
+#include "kit/Runtime.h"
+
+namespace framepair {
+
+namespace {
+
+struct Speed {
+    const char* name;
+    int step;
+    double rateFactor;  ///< of the base frame rate
+};
+
+// Speeds below 1 slow the frame loop down; speeds above 1 keep the base rate and
+// step several frames per update.
+const Speed speeds[] = {
+    {"0.25x", 1, 0.25}, {"0.5x", 1, 0.5}, {"1.0x", 1, 1.0}, {"2.0x", 2, 1.0},
+    {"3.0x", 3, 1.0},   {"5.0x", 5, 1.0}, {"8.0x", 8, 1.0}, {"10.0x", 10, 1.0},
+};
+
+bool valueOf(gui::Widget* widget) {
+    auto* button = dynamic_cast<gui::Button*>(widget);
+    return button && button->getValue();
+}
+
+}  // namespace
+
+void ComparisonApp::nudgeSlider(gui::Slider* slider, float delta) {
+    float v = slider->getRangeValue() + delta;
+    if (v < 0)
+        v = 0;
+    else if (v > slider->getMaximum())
+        v = slider->getMaximum();
+    slider->setValue(v);
+}
+
+void ComparisonApp::setSpeed(const std::string& option) {
+    for (const Speed& speed : speeds) {
+        if (option != speed.name) continue;
+        speedStep = speed.step;
+        kit::setFrameRate(static_cast<int>(baseFrameRate * speed.rateFactor));
+        return;
+    }
+}
+
+void ComparisonApp::onControlEvent(gui::EventArgs& event) {
+    gui::Widget* widget = event.widget;  // read first: nested reports overwrite it
+    if (!widget) return;
+    const std::string name = widget->getName();
+
+    if (name == "TIME: ") {
+        const float moved = timeSlider->getRangeValue() - mainPosition;
+        nudgeSlider(video1Slider, moved);
+        nudgeSlider(video2Slider, moved);
+        seekVideo1(frameAt(video1Slider->getRangeValue()));
+        seekVideo2(frameAt(video2Slider->getRangeValue()));
+        mainPosition = timeSlider->getRangeValue();
+    } else if (name == "VIDEO 1: ") {
+        seekVideo1(frameAt(video1Slider->getRangeValue()));
+    } else if (name == "VIDEO 2: ") {
+        seekVideo2(frameAt(video2Slider->getRangeValue()));
+    } else if (name == "PLAY_MAIN_BT") {
+        mainPlaying = valueOf(widget);
+    } else if (name == "PLAY_MAIN_BT1") {
+        if (!mainPlaying) video1Playing = valueOf(widget);
+    } else if (name == "PLAY_MAIN_BT2") {
+        if (!mainPlaying) video2Playing = valueOf(widget);
+    } else if (name == "0.25x" || name == "0.5x" || name == "1.0x" || name == "2.0x" ||
+               name == "3.0x" || name == "5.0x" || name == "8.0x" || name == "10.0x") {
+        setSpeed(name);
+    } else if (name == "ABOUT") {
+        aboutPanel->setVisible(valueOf(widget));
+    } else if (name == "EXPORT FRAME") {
+        // The button reports true when pressed and false when released: one export a click.
+        if (valueOf(widget)) exportFrameNumbers();
+    }
+}
+
+void ComparisonApp::exportFrameNumbers() {
+    const float time = timeSlider->getRangeValue();
+    const float video2 = video2Slider->getRangeValue();
+    const float video1 = video1Slider->getRangeValue();
+    std::string error;
+    if (writeFrameNumbers(exportFileName, video1, video2, time, error))
+        std::cout << "Wrote frame number to frames.txt" << std::endl;
+    else
+        std::cout << "Export failed: cannot write " << exportFileName << ": " << error << std::endl;
+}
+
+}  // namespace framepair

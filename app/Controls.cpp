@@ -1,0 +1,54 @@
+#include "app/Controls.h"
+
+#include <algorithm>
+
+namespace framepair {
+
+const std::vector<ControlHelp>& keyHelp() {
+    static const std::vector<ControlHelp> keys = {
+        {"space", "play or pause both videos together"},
+        {"d", "pause; when paused, one frame forward on both videos"},
+        {"a", "pause; when paused, one frame back on both videos"},
+        {"w", "next faster speed"},
+        {"s", "next slower speed"},
+        {"p", "show or hide the padding of the main panel's controls"},
+        {"arrow keys", "move the slider under the pointer by one frame"},
+        {"Escape", "quit"},
+    };
+    return keys;
+}
+
+const std::vector<ControlHelp>& controlHelp() {
+    static const std::vector<ControlHelp> controls = {
+        {"play under a video", "play or pause that video alone (not during main play)"},
+        {"VIDEO 1 / VIDEO 2 slider", "show that frame of the video; sets its offset"},
+        {"MAIN CONTROL play", "play or pause both videos together"},
+        {"TIME slider", "move both videos by the same number of frames"},
+        {"0.25x ... 10.0x", "playback speed"},
+        {"ABOUT", "show or hide this help"},
+        {"EXPORT FRAME", "write the three frame numbers to frames.txt"},
+    };
+    return controls;
+}
+
+const std::string& purposeText() {
+    static const std::string text =
+        "framepair shows two videos side by side, frame by frame, to compare an encode "
+        "with its source, two cameras of one take or two versions of an edit.";
+    return text;
+}
+
+std::string helpTable() {
+    size_t width = 0;
+    for (const auto* table : {&keyHelp(), &controlHelp()})
+        for (const ControlHelp& row : *table) width = std::max(width, row.control.size());
+    std::string out = "Keys:\n";
+    for (const ControlHelp& row : keyHelp())
+        out += "  " + row.control + std::string(width - row.control.size() + 2, ' ') + row.action + "\n";
+    out += "Controls:\n";
+    for (const ControlHelp& row : controlHelp())
+        out += "  " + row.control + std::string(width - row.control.size() + 2, ' ') + row.action + "\n";
+    return out;
+}
+
+}  // namespace framepair

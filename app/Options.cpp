@@ -1,0 +1,100 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace framepair {
+
+namespace {
+
+/// A whole decimal number in [minimum, INT_MAX], nothing else.
+bool parseCount(const std::string& text, int minimum, int& out) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno != 0 || value < minimum || value > INT_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool hasSuffix(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    std::string tail = s.substr(s.size() - suffix.size());
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == suffix;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
+           "       framepair --help | --version\n"
+           "\n"
+           "Without videos, the first two files of data/video/ (by name) are compared.\n"
+           "  --at N1,N2          start with video 1 at frame N1 and video 2 at frame N2\n"
+           "  --snapshot FILE.png run N frames, write the window to FILE.png and quit\n"
+           "  --frames N          frames to run before the snapshot (default 1)\n"
+           "  --no-pacing         run frames back to back (for benchmarks)\n"
+           "  --help              this text, with the keys and controls\n"
+           "  --version           the program's version\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+    std::vector<std::string> videos;
+    bool framesGiven = false;
+    auto fail = [&](const std::string& message) {
+        parsed.error = message;
+        return parsed;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            o.showHelp = true;
+        } else if (arg == "--version") {
+            o.showVersion = true;
+        } else if (arg == "--no-pacing") {
+            o.pacing = false;
+        } else if (arg == "--snapshot") {
+            if (!value(o.snapshotPath) || o.snapshotPath.empty())
+                return fail("--snapshot needs a file name");
+            if (!hasSuffix(o.snapshotPath, ".png")) return fail("--snapshot writes a .png file");
+        } else if (arg == "--frames") {
+            if (!value(text) || !parseCount(text, 1, o.frames))
+                return fail("--frames needs a whole number of at least 1");
+            framesGiven = true;
+        } else if (arg == "--at") {
+            const auto comma = value(text) ? text.find(',') : std::string::npos;
+            int first = 0, second = 0;
+            if (comma == std::string::npos || !parseCount(text.substr(0, comma), 0, first) ||
+                !parseCount(text.substr(comma + 1), 0, second))
+                return fail("--at needs two frame numbers, as in --at 120,118");
+            o.startFrames = std::make_pair(first, second);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option " + arg);
+        } else {
+            videos.push_back(arg);
+        }
+    }
+    if (videos.size() == 1 || videos.size() > 2) return fail("give two videos or none");
+    if (videos.size() == 2) {
+        if (videos[0].empty() || videos[1].empty()) return fail("a video path is empty");
+        o.video1 = videos[0];
+        o.video2 = videos[1];
+    }
+    if (framesGiven && o.snapshotPath.empty()) return fail("--frames goes with --snapshot");
+    return parsed;
+}
+
+}  // namespace framepair

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace framepair {
+
+/// What the command line asked for. Without arguments the program lists
+/// data/video/ and opens the window, nothing else.
+struct Options {
+    std::string video1, video2;  ///< empty: take the first two files of data/video/
+    std::string snapshotPath;    ///< write the window to this PNG after `frames` frames, then quit
+    int frames = 1;
+    std::optional<std::pair<int, int>> startFrames;  ///< --at N1,N2
+    bool pacing = true;  ///< false: frames back to back (benchmarks)
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  ///< empty when the arguments were understood
+};
+
+/// Reads the arguments (without the program name).
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// The usage line and the options.
+std::string usageText();
+
+}  // namespace framepair

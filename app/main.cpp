@@ -1,0 +1,50 @@
+// framepair: compares two videos frame by frame, side by side.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ComparisonApp.h"
+#include "app/Controls.h"
+#include "app/Options.h"
+#include "app/VideoFolder.h"
+#include "kit/GlutWindow.h"
+
+namespace {
+
+constexpr int windowWidth = 1300;
+constexpr int windowHeight = 650;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace framepair;
+    const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "framepair: " << parsed.error << " (see framepair --help)" << std::endl;
+        return 2;
+    }
+    const Options& options = parsed.options;
+    if (options.showHelp) {
+        std::cout << purposeText() << "\n\n" << usageText() << "\n" << helpTable();
+        return 0;
+    }
+    if (options.showVersion) {
+        std::cout << "framepair " << FRAMEPAIR_VERSION << std::endl;
+        return 0;
+    }
+
+    // Without two videos there is nothing to compare: say so before any window opens.
+    if (options.video1.empty() && listVideoFolder().size() < 2) {
+        std::cout << notEnoughVideosMessage() << std::endl;
+        return 1;
+    }
+
+    kit::GlutWindow window;
+    if (!window.setupOpenGL(windowWidth, windowHeight, kit::GlutWindow::Mode::windowed)) return 1;
+    if (!options.snapshotPath.empty()) window.snapshotAfter(options.frames, options.snapshotPath);
+    window.setPacing(options.pacing);
+
+    VideoChoice choice{options.video1, options.video2, options.startFrames};
+    return window.runApp(std::make_unique<ComparisonApp>(choice));
+}

@@ -1,0 +1,73 @@
+// The command line.
+#include <gtest/gtest.h>
+
+#include "app/Controls.h"
+#include "app/Options.h"
+
+namespace {
+
+using framepair::parseOptions;
+
+TEST(Options, NoArgumentsMeanTheDataFolderAndTheWindow) {
+    const auto parsed = parseOptions({});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.video1.empty());
+    EXPECT_TRUE(parsed.options.snapshotPath.empty());
+    EXPECT_FALSE(parsed.options.startFrames.has_value());
+    EXPECT_TRUE(parsed.options.pacing);
+}
+
+TEST(Options, UnderstoodArguments) {
+    const auto parsed =
+        parseOptions({"one.mp4", "--at", "120,118", "two.mkv", "--snapshot", "s.PNG", "--frames", "30"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.video1, "one.mp4");
+    EXPECT_EQ(parsed.options.video2, "two.mkv");
+    EXPECT_EQ(parsed.options.snapshotPath, "s.PNG");
+    EXPECT_EQ(parsed.options.frames, 30);
+    ASSERT_TRUE(parsed.options.startFrames.has_value());
+    EXPECT_EQ(*parsed.options.startFrames, std::make_pair(120, 118));
+    EXPECT_TRUE(parseOptions({"--help"}).options.showHelp);
+    EXPECT_TRUE(parseOptions({"--version"}).options.showVersion);
+    EXPECT_FALSE(parseOptions({"--no-pacing"}).options.pacing);
+}
+
+TEST(Options, WrongArgumentsAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {"only-one.mp4"},
+        {"a.mp4", "b.mp4", "c.mp4"},
+        {"--snapshot"},
+        {"--snapshot", "picture.jpg"},
+        {"--frames", "10"},
+        {"--snapshot", "s.png", "--frames", "0"},
+        {"--snapshot", "s.png", "--frames", "-3"},
+        {"--snapshot", "s.png", "--frames", "99999999999"},
+        {"--snapshot", "s.png", "--frames", "7x"},
+        {"--at", "12"},
+        {"--at", "12,"},
+        {"--at", "-1,4"},
+        {"--at", "1,2,3"},
+        {"--at"},
+        {"--bogus"},
+        {"", "b.mp4"},
+    };
+    for (const auto& args : wrong) {
+        const auto parsed = parseOptions(args);
+        std::string joined;
+        for (const auto& a : args) joined += "'" + a + "' ";
+        EXPECT_NE(parsed.error, "") << joined;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line: " << parsed.error;
+    }
+}
+
+TEST(Options, HelpListsEveryKeyAndControlOfTheOneTable) {
+    const std::string table = framepair::helpTable();
+    for (const auto* rows : {&framepair::keyHelp(), &framepair::controlHelp()}) {
+        for (const auto& row : *rows) {
+            EXPECT_NE(table.find(row.control), std::string::npos) << row.control;
+            EXPECT_NE(table.find(row.action), std::string::npos) << row.action;
+        }
+    }
+}
+
+}  // namespace

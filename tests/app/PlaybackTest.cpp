@@ -1,0 +1,151 @@
+// The playback clock: single and main play, the end rule, seeks and layout.
+#include <gtest/gtest.h>
+
+#include "PlayerHarness.h"
+#include "gui/Canvas.h"
+#include "gui/Slider.h"
+#include "gui/Toggle.h"
+#include "kit/Runtime.h"
+
+namespace {
+
+using apptest::clips;
+using apptest::Player;
+
+class Playback : public ::testing::Test {
+protected:
+    Player player{{{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}};
+    framepair::ComparisonApp& app = player.app();
+
+    void SetUp() override {
+        player.takeOutput();
+        player.frames();  // mouse input counts only after the first frame
+    }
+    void pickSpeed(const std::string& option) { player.click(player.widget("speed", option)); }
+    gui::Widget* mainPlay() { return player.widget("main", "PLAY_MAIN_BT"); }
+};
+
+TEST_F(Playback, OneVideoPlaysAloneByTheSpeedStepAndShowsTheLastFrameRead) {
+    const struct {
+        const char* speed;
+        int step;
+    } cases[] = {{"1.0x", 1}, {"3.0x", 3}, {"10.0x", 10}};
+    for (const auto& c : cases) {
+        player.setAndReport(app.getVideo1Slider(), 0);
+        pickSpeed(c.speed);
+        ASSERT_EQ(app.getSpeedStep(), c.step);
+        player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+        ASSERT_TRUE(app.isVideo1Playing());
+        player.frames(4);
+        EXPECT_EQ(player.shown(1), 4 * c.step) << c.speed;
+        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 4 * c.step) << c.speed;
+        EXPECT_EQ(player.shown(2), 0) << "video 2 does not move";
+        EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 0) << "nor does the main timeline";
+        player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+        ASSERT_FALSE(app.isVideo1Playing());
+    }
+}
+
+TEST_F(Playback, MainPlayStopsEachVideoAtItsLastFrameAndTheTimelineAtTheLongest) {
+    player.click(mainPlay());
+    ASSERT_TRUE(app.isMainPlaying());
+    player.frames(99);
+    EXPECT_EQ(player.shown(1), 99);
+    EXPECT_EQ(player.shown(2), 99);
+    player.frames(60);
+    EXPECT_EQ(player.shown(1), 99) << "video 1 stays on its last frame";
+    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 99);
+    EXPECT_EQ(player.shown(2), 149);
+    EXPECT_FLOAT_EQ(app.getVideo2Slider()->getRangeValue(), 149);
+    EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 150);
+    EXPECT_TRUE(app.isMainPlaying()) << "play does not switch itself off";
+    EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
+}
+
+TEST_F(Playback, AtTenFramesAnUpdateThatWouldPassTheEndDoesNotMoveTheVideo) {
+    pickSpeed("10.0x");
+    const struct {
+        float start, after;
+    } cases[] = {{91, 91}, {89, 99}};
+    for (const auto& c : cases) {
+        player.setAndReport(app.getVideo1Slider(), c.start);
+        player.click(mainPlay());
+        player.frames();
+        player.click(mainPlay());
+        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), c.after) << "from " << c.start;
+        EXPECT_EQ(player.shown(1), static_cast<int>(c.after)) << "from " << c.start;
+    }
+}
+
+TEST_F(Playback, MainPlayMovesAVideoOncePerUpdateEvenWhileItPlaysAlone) {
+    pickSpeed("2.0x");
+    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+    player.click(mainPlay());
+    player.frames(3);
+    EXPECT_EQ(player.shown(1), 6);
+    EXPECT_EQ(player.shown(2), 6);
+    EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 6);
+    // Switched off, video 1 plays alone again because its flag was set before.
+    player.click(mainPlay());
+    player.frames(2);
+    EXPECT_EQ(player.shown(1), 10);
+    EXPECT_EQ(player.shown(2), 6);
+}
+
+TEST_F(Playback, PlayAfterASeekGoesOnFromTheFrameAfterIt) {
+    player.setAndReport(app.getVideo1Slider(), 42);
+    player.frames();
+    EXPECT_EQ(player.shown(1), 42);
+    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+    player.frames();
+    EXPECT_EQ(player.shown(1), 43);
+    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 43);
+}
+
+TEST_F(Playback, ASeekPastTheEndSaysSoAndKeepsThePicture) {
+    player.setAndReport(app.getVideo1Slider(), 30);
+    player.frames();
+    player.takeOutput();
+    player.setAndReport(app.getVideo1Slider(), 100);  // the top of the slider: the frame count
+    EXPECT_EQ(player.takeOutput(), "cannot read frame 100\n");
+    player.frames();
+    EXPECT_EQ(player.shown(1), 30);
+    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 100);
+}
+
+TEST_F(Playback, PlayingAlonePastTheEndKeepsTheLastPictureQuietly) {
+    player.setAndReport(app.getVideo1Slider(), 97);
+    pickSpeed("2.0x");
+    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+    player.takeOutput();
+    player.frames(5);
+    EXPECT_EQ(player.shown(1), 99);
+    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 100);
+    EXPECT_EQ(player.takeOutput(), "");
+}
+
+TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
+    const float heightBefore = app.panel("main")->bounds()->y;
+    player.loop().windowResized(1300, 900);
+    player.frames();
+    EXPECT_EQ(app.panel("main")->bounds()->y, heightBefore) << "the height alone changes nothing";
+
+    player.loop().windowResized(1000, 650);
+    player.frames();
+    EXPECT_EQ(app.getDisplayWidth(), 420);
+    EXPECT_FLOAT_EQ(app.getDisplayHeight(), 420 * 9 / 16.0f);
+    const float h = app.getDisplayHeight();
+    const struct {
+        const char* panel;
+        float x, y;
+    } expected[] = {{"video1", 10, h + 75},  {"video2", 600, h + 75}, {"speed", 10, h + 200},
+                    {"main", 10, h + 125},   {"button", 500, h + 200}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(app.panel(e.panel)->bounds()->x, e.x) << e.panel;
+        EXPECT_EQ(app.panel(e.panel)->bounds()->y, static_cast<int>(e.y)) << e.panel;
+    }
+    ASSERT_NE(player.imageDrawnAt(450, 20), nullptr) << "video 2 follows video 1's new width";
+    EXPECT_EQ(player.imageDrawnAt(450, 20)->rect.width, 420);
+}
+
+}  // namespace

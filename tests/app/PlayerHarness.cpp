@@ -1,0 +1,155 @@
+#include "PlayerHarness.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/Canvas.h"
+#include "gui/Slider.h"
+#include "kit/DataPath.h"
+
+namespace apptest {
+
+namespace {
+
+/// Makes a barcode clip unless an earlier test program already made it. Each
+/// test runs in a program of its own, so the clips are kept in the build tree;
+/// a clip is written under a temporary name and renamed when complete.
+std::string cachedClip(const std::string& name, int frames, int width, int height) {
+    const std::string folder = FRAMEPAIR_CLIP_CACHE;
+    mkdir(folder.c_str(), 0700);
+    const std::string path = folder + "/" + name;
+    if (access(path.c_str(), R_OK) == 0) return path;
+    const std::string partial = folder + "/partial-" + std::to_string(getpid()) + "-" + name;
+    if (!testsupport::makeBarcodeClip(partial, frames, width, height) ||
+        std::rename(partial.c_str(), path.c_str()) != 0)
+        ADD_FAILURE() << "could not make the test clip " << path;
+    return path;
+}
+
+struct ClipStore {
+    Clips clips;
+    ClipStore() {
+        clips.frames100 = cachedClip("frames100.mp4", 100, 160, 90);
+        clips.frames150 = cachedClip("frames150.mp4", 150, 160, 90);
+        clips.frames40 = cachedClip("frames40.mp4", 40, 160, 90);
+        clips.fourByThree = cachedClip("four-by-three.mp4", 40, 120, 90);
+        clips.notAVideo = std::string(FRAMEPAIR_CLIP_CACHE) + "/not-a-video.mp4";
+        if (FILE* text = std::fopen(clips.notAVideo.c_str(), "w")) {
+            std::fputs("this is not a video\n", text);
+            std::fclose(text);
+        }
+    }
+};
+
+void linkOrFail(const std::string& target, const std::string& link) {
+    if (symlink(target.c_str(), link.c_str()) != 0) ADD_FAILURE() << "cannot link " << link;
+}
+
+}  // namespace
+
+const Clips& clips() {
+    static ClipStore store;
+    return store.clips;
+}
+
+Player::Player(const std::vector<std::pair<std::string, std::string>>& videos,
+               framepair::VideoChoice choice) {
+    const std::string data = dir_.file("data");
+    mkdir(data.c_str(), 0700);
+    mkdir((data + "/video").c_str(), 0700);
+    linkOrFail(std::string(FRAMEPAIR_DATA_DIR) + "GUI", data + "/GUI");
+    linkOrFail(std::string(FRAMEPAIR_DATA_DIR) + "how2.PNG", data + "/how2.PNG");
+    for (const auto& [name, clip] : videos) linkOrFail(clip, data + "/video/" + name);
+
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) previousDirectory_ = cwd;
+    if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+    kit::setDataRoot("data/");
+
+    scoped_ = std::make_unique<kit::ScopedRenderer>(recorder_);
+    auto app = std::make_unique<framepair::ComparisonApp>(std::move(choice));
+    app_ = app.get();
+    // The program writes its lines to std::cout; the test reads them from here
+    // while gtest's own messages still reach the terminal.
+    previousOutput_ = std::cout.rdbuf(output_.rdbuf());
+    loop_ = std::make_unique<kit::Loop>(std::move(app), 1300, 650);
+    loop_->setup();
+}
+
+Player::~Player() {
+    loop_.reset();
+    std::cout.rdbuf(previousOutput_);
+    scoped_.reset();
+    if (!previousDirectory_.empty() && chdir(previousDirectory_.c_str()) != 0)
+        ADD_FAILURE() << "cannot return to " << previousDirectory_;
+    kit::setDataRoot(FRAMEPAIR_DATA_DIR);
+}
+
+std::string Player::takeOutput() {
+    std::string out = output_.str();
+    output_.str("");
+    return out;
+}
+
+void Player::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        recorder_.reset();
+        loop_->frame();
+    }
+}
+
+const kit::DrawCall* Player::imageDrawnAt(float x, float y) const {
+    for (const kit::DrawCall& call : recorder_.calls)
+        if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == y)
+            return &call;
+    return nullptr;
+}
+
+int Player::shown(int video) const {
+    const float x = video == 1 ? 20.0f : app_->getDisplayWidth() + 30.0f;
+    const kit::DrawCall* call = imageDrawnAt(x, 20);
+    if (!call || !call->image) return -1;
+    return testsupport::readBarcode(call->image->pixels());
+}
+
+void Player::click(gui::Widget* w) {
+    ASSERT_NE(w, nullptr);
+    const gui::Rect* r = w->bounds();
+    const int x = static_cast<int>(r->absoluteX() + r->width / 2);
+    const int y = static_cast<int>(r->absoluteY() + r->height / 2);
+    loop_->mouseMoved(x, y);
+    loop_->mousePressed(x, y, 0);
+    loop_->mouseReleased(x, y, 0);
+}
+
+void Player::dragSliderTo(gui::Slider* slider, float rangeValue) {
+    ASSERT_NE(slider, nullptr);
+    const gui::Rect* r = slider->bounds();
+    const float share = rangeValue / slider->getMaximum();
+    const int x = static_cast<int>(r->absoluteX() + r->width * share);
+    const int y = static_cast<int>(r->absoluteY() + r->height / 2);
+    loop_->mousePressed(x, y, 0);
+    loop_->mouseReleased(x, y, 0);
+}
+
+void Player::setAndReport(gui::Slider* slider, float rangeValue) {
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(rangeValue);
+    slider->reportOwnChange();
+}
+
+void Player::key(int code) {
+    loop_->keyPressed(code);
+    loop_->keyReleased(code);
+}
+
+gui::Widget* Player::widget(const std::string& panel, const std::string& name) const {
+    gui::Canvas* canvas = app_->panel(panel);
+    return canvas ? canvas->findWidget(name) : nullptr;
+}
+
+}  // namespace apptest

@@ -1,0 +1,74 @@
+#pragma once
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ComparisonApp.h"
+#include "kit/Loop.h"
+#include "kit/RecordingRenderer.h"
+#include "Clips.h"
+
+namespace gui {
+class Slider;
+class Widget;
+}  // namespace gui
+
+namespace apptest {
+
+/// Barcode clips made once for the whole test program (160 × 90, 16:9).
+struct Clips {
+    std::string frames100, frames150, frames40, fourByThree, notAVideo;
+};
+const Clips& clips();
+
+/// The whole comparison player on the headless loop, in a working folder of its
+/// own whose data/video/ holds the given clips under the given names (and whose
+/// data/GUI and data/how2.PNG are the program's own). Drawing goes to a
+/// recording renderer, so a test reads which frame is shown from the picture
+/// that was drawn.
+class Player {
+public:
+    /// videos: file name in data/video/ → clip to put there.
+    explicit Player(const std::vector<std::pair<std::string, std::string>>& videos,
+                    framepair::VideoChoice choice = {});
+    ~Player();
+
+    framepair::ComparisonApp& app() { return *app_; }
+    kit::Loop& loop() { return *loop_; }
+    /// What setup (and everything since the last call) printed; cleared by the call.
+    std::string takeOutput();
+
+    /// Runs n frames of the loop.
+    void frames(int n = 1);
+    /// The frame index shown for video 1 or 2, read from the barcode of the picture
+    /// drawn in the last frame at that video's place; -1 when none was drawn.
+    int shown(int video) const;
+    /// Whether the last frame drew an image with this top-left corner.
+    const kit::DrawCall* imageDrawnAt(float x, float y) const;
+
+    /// A press and a release at the centre of the widget, as the mouse sends them.
+    void click(gui::Widget* widget);
+    /// A press on the slider at the point of that range value, a release there.
+    void dragSliderTo(gui::Slider* slider, float rangeValue);
+    /// Sets a slider's value and reports it, as the keys do.
+    void setAndReport(gui::Slider* slider, float rangeValue);
+    void key(int code);
+
+    gui::Widget* widget(const std::string& panel, const std::string& name) const;
+    const std::string& folder() const { return dir_.path(); }
+
+private:
+    testsupport::TempDir dir_;
+    std::string previousDirectory_;
+    kit::RecordingRenderer recorder_;
+    std::unique_ptr<kit::ScopedRenderer> scoped_;
+    framepair::ComparisonApp* app_ = nullptr;  ///< owned by the loop
+    std::unique_ptr<kit::Loop> loop_;
+    std::ostringstream output_;       ///< what the program writes to std::cout
+    std::streambuf* previousOutput_ = nullptr;
+};
+
+}  // namespace apptest

@@ -1,0 +1,117 @@
+// Finding, opening and showing the two videos.
+#include <gtest/gtest.h>
+
+#include "PlayerHarness.h"
+#include "gui/Slider.h"
+
+namespace {
+
+using apptest::clips;
+using apptest::Player;
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(Startup, TwoVideosShowTheirFirstFramesSideBySideAndPrintTheDisplaySize) {
+    Player player({{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}});
+    EXPECT_EQ(player.takeOutput(), "570, 320.625\n");
+    player.frames();
+    EXPECT_EQ(player.shown(1), 0);
+    EXPECT_EQ(player.shown(2), 0);
+    const kit::DrawCall* left = player.imageDrawnAt(20, 20);
+    const kit::DrawCall* right = player.imageDrawnAt(600, 20);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->rect, (kit::Rectangle{20, 20, 570, 320.625f}));
+    EXPECT_EQ(right->rect, (kit::Rectangle{600, 20, 570, 320.625f}));
+    // Untinted: the application sets no colour of its own.
+    EXPECT_EQ(left->color, kit::Color(255, 255, 255, 255));
+}
+
+TEST(Startup, TheLongerVideoSetsTheMainTimeline) {
+    const struct {
+        std::string first, second;
+        float count1, count2, longest;
+    } cases[] = {
+        {clips().frames100, clips().frames150, 100, 150, 150},
+        {clips().frames150, clips().frames100, 150, 100, 150},
+        {clips().frames100, clips().frames100, 100, 100, 100},
+    };
+    for (const auto& c : cases) {
+        Player player({{"1.mp4", c.first}, {"2.mp4", c.second}});
+        EXPECT_EQ(player.app().getFrameCount1(), c.count1);
+        EXPECT_EQ(player.app().getFrameCount2(), c.count2);
+        EXPECT_EQ(player.app().getMaxFrameCount(), c.longest);
+        EXPECT_EQ(player.app().getVideo1Slider()->getMaximum(), c.count1);
+        EXPECT_EQ(player.app().getVideo2Slider()->getMaximum(), c.count2);
+        EXPECT_EQ(player.app().getTimeSlider()->getMaximum(), c.longest);
+    }
+}
+
+TEST(Startup, ThreeEntriesGiveTheErrorOnceAndOpenTheFirstTwoByName) {
+    // Listed by name, whatever order the file system keeps them in.
+    Player player({{"c.mp4", clips().frames40}, {"b.mp4", clips().frames150},
+                   {"a.mp4", clips().frames100}});
+    const std::string out = player.takeOutput();
+    EXPECT_EQ(count(out, "Error: More than 2 video were found \n"), 1) << out;
+    EXPECT_EQ(player.app().getFrameCount1(), 100);
+    EXPECT_EQ(player.app().getFrameCount2(), 150);
+}
+
+TEST(Startup, AVideoThatDoesNotOpenIsReportedAndTheProgramGoesOn) {
+    Player player({{"a.mp4", clips().notAVideo}, {"b.mp4", clips().frames150}});
+    const std::string out = player.takeOutput();
+    EXPECT_EQ(count(out, "unable to load video \n"), 1) << out;
+    EXPECT_TRUE(player.loop().running());
+    player.frames(3);
+    EXPECT_EQ(player.shown(1), -1);  // nothing to draw for video 1
+    EXPECT_EQ(player.shown(2), 0);
+    // Laid out with the proportions of the video that did open.
+    EXPECT_FLOAT_EQ(player.app().getDisplayHeight(), 320.625f);
+
+    Player second({{"a.mp4", clips().frames100}, {"b.mp4", clips().notAVideo}});
+    EXPECT_EQ(count(second.takeOutput(), "unable to load video \n"), 1);
+    second.frames();
+    EXPECT_EQ(second.shown(1), 0);
+}
+
+TEST(Startup, FewerThanTwoEntriesSayWhatIsNeededAndStop) {
+    for (int entries : {0, 1}) {
+        std::vector<std::pair<std::string, std::string>> videos;
+        if (entries == 1) videos.push_back({"a.mp4", clips().frames100});
+        Player player(videos);
+        const std::string out = player.takeOutput();
+        EXPECT_NE(out.find("data/video"), std::string::npos) << out;
+        EXPECT_NE(out.find("Two videos are needed"), std::string::npos) << out;
+        EXPECT_EQ(count(out, "\n"), 1) << out;
+        EXPECT_FALSE(player.app().hasVideos());
+        EXPECT_FALSE(player.loop().running());
+        player.frames();  // harmless
+        player.key(' ');
+    }
+}
+
+TEST(Startup, BothVideosAreShownAtTheFirstVideosProportions) {
+    Player player({{"a.mp4", clips().fourByThree}, {"b.mp4", clips().frames100}});
+    EXPECT_EQ(player.takeOutput(), "570, 427.5\n");
+    player.frames();
+    ASSERT_NE(player.imageDrawnAt(600, 20), nullptr);
+    EXPECT_EQ(player.imageDrawnAt(600, 20)->rect.height, 427.5f);
+    EXPECT_EQ(player.shown(2), 0);
+}
+
+TEST(Startup, StartFramesActAsIfTheSlidersHadBeenDraggedThere) {
+    framepair::VideoChoice choice;
+    choice.startFrames = std::make_pair(42, 17);
+    Player player({{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}, choice);
+    player.frames();
+    EXPECT_EQ(player.shown(1), 42);
+    EXPECT_EQ(player.shown(2), 17);
+    EXPECT_FLOAT_EQ(player.app().getVideo1Slider()->getRangeValue(), 42);
+    EXPECT_FLOAT_EQ(player.app().getTimeSlider()->getRangeValue(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "Clips.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+// Clips are made by piping raw BGR frames into ffmpeg, so any encoder, container or
+// timestamp option can be given. The only outside text in the command lines is the
+// output path, which is quoted; the encoder options are the tests' own literals.
+
+namespace testsupport {
+namespace {
+
+// Writes frames to an ffmpeg process; drawFrame(i) gives frame i.
+template <typename DrawFrame>
+bool pipeFrames(const std::string& path, int frames, int width, int height, double fps,
+                const std::string& encoderArgs, DrawFrame drawFrame)
+{
+    if (frames <= 0 || width <= 0 || height <= 0 || fps <= 0) {
+        std::cerr << "makeClip: bad clip parameters for " << path << "\n";
+        return false;
+    }
+    std::ostringstream command;
+    command << "ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt bgr24 -s " << width << "x"
+            << height << " -r " << fps << " -i - " << encoderArgs << " " << shellQuote(path);
+
+    // A failing ffmpeg closes the pipe early: report it rather than die of SIGPIPE.
+    auto previous = std::signal(SIGPIPE, SIG_IGN);
+    FILE* pipe = popen(command.str().c_str(), "w");
+    bool written = pipe != nullptr;
+    for (int i = 0; written && i < frames; ++i) {
+        cv::Mat frame = drawFrame(i);
+        written = std::fwrite(frame.data, 1, frame.total() * 3, pipe) == frame.total() * 3;
+    }
+    int status = pipe ? pclose(pipe) : -1;
+    std::signal(SIGPIPE, previous);
+    if (!written || status != 0) {
+        std::cerr << "makeClip: ffmpeg failed: " << command.str() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string shellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+bool makeBarcodeClip(const std::string& path, int frames, int width, int height, double fps,
+                     const std::string& encoderArgs)
+{
+    if (frames - 1 > kMaxBarcodeIndex) {
+        std::cerr << "makeBarcodeClip: at most " << kMaxBarcodeIndex + 1 << " frames\n";
+        return false;
+    }
+    return pipeFrames(path, frames, width, height, fps, encoderArgs,
+                      [&](int i) { return makeBarcodePicture(i, width, height); });
+}
+
+bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height, double fps)
+{
+    cv::Mat frame(height, width, CV_8UC3, bgr);
+    return pipeFrames(path, frames, width, height, fps,
+                      "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p", [&](int) { return frame; });
+}
+
+bool runFfmpeg(const std::string& options)
+{
+    std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y " + options;
+    if (std::system(command.c_str()) != 0) {
+        std::cerr << "runFfmpeg: failed: " << command << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <string>
+
+namespace testsupport {
+
+// The largest index a barcode can carry.
+constexpr int kMaxBarcodeIndex = 4095;
+
+// Writes a clip of `frames` frames whose frame i shows the barcode of i (large black and white
+// blocks covering the whole frame, readable after lossy compression and after scaling).
+// encoderArgs are the ffmpeg output options (codec, container options, e.g. "-c:v libx264 -bf 2 -g 30");
+// the container follows the file extension. Returns false (and prints why) when ffmpeg fails.
+bool makeBarcodeClip(const std::string& path, int frames, int width = 320, int height = 180,
+                     double fps = 30,
+                     const std::string& encoderArgs = "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p");
+
+// A clip whose every frame is one colour (BGR).
+bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height, double fps = 30);
+
+// The picture (BGR) of the barcode of `index`, as makeBarcodeClip draws it.
+cv::Mat makeBarcodePicture(int index, int width, int height);
+
+// The index a picture (BGR, BGRA or grey; the decisions are made on grey levels) shows,
+// or -1 when it is not a valid barcode.
+// Works on a decoded frame and on the crop of a screenshot where the frame was drawn scaled.
+int readBarcode(const cv::Mat& picture);
+
+// Runs ffmpeg with the given options (after "-hide_banner -loglevel error -y"), for clips
+// derived from other clips (cuts, remuxes). Returns false (and prints why) when it fails.
+bool runFfmpeg(const std::string& options);
+
+// Quotes a path for the shell command lines of runFfmpeg.
+std::string shellQuote(const std::string& text);
+
+// A fresh temporary folder deleted with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const;
+    std::string file(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,160 @@
+// Draws the two pictures the program ships: the play symbol of the play toggles
+// (data/GUI/play.png) and the help picture of the about overlay (data/how2.PNG),
+// the latter from the same table of keys and controls that --help prints.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/Controls.h"
+#include "kit/TrueTypeFont.h"
+
+namespace {
+
+const std::string fontFolder = "/usr/share/fonts/truetype/dejavu/";
+
+/// Blends the font's glyphs into a BGR picture with their baseline at y.
+void drawText(cv::Mat& picture, const kit::TrueTypeFont& font, const std::string& text, float x,
+              float y, cv::Vec3b colour) {
+    float penX = x;
+    for (std::uint32_t code : kit::TrueTypeFont::decode(text)) {
+        const kit::TrueTypeFont::Glyph* g = font.glyph(code);
+        if (!g) continue;
+        const int left = static_cast<int>(std::lround(penX)) + g->left;
+        const int top = static_cast<int>(std::lround(y)) - g->top;
+        for (int row = 0; row < g->rows; ++row) {
+            for (int col = 0; col < g->width; ++col) {
+                const int px = left + col, py = top + row;
+                if (px < 0 || py < 0 || px >= picture.cols || py >= picture.rows) continue;
+                const float a = g->coverage[static_cast<size_t>(row) * g->width + col] / 255.0f;
+                cv::Vec3b& dst = picture.at<cv::Vec3b>(py, px);
+                for (int c = 0; c < 3; ++c)
+                    dst[c] = static_cast<std::uint8_t>(std::lround(dst[c] * (1 - a) + colour[c] * a));
+            }
+        }
+        penX += g->advance;
+    }
+}
+
+float textWidth(const kit::TrueTypeFont& font, const std::string& text) {
+    float width = 0;
+    for (std::uint32_t code : kit::TrueTypeFont::decode(text))
+        if (const auto* g = font.glyph(code)) width += g->advance;
+    return width;
+}
+
+/// Splits text into lines no wider than maxWidth.
+std::vector<std::string> wrap(const kit::TrueTypeFont& font, const std::string& text, float maxWidth) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && textWidth(font, candidate) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ')
+            flushWord();
+        else
+            word += c;
+    }
+    flushWord();
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+/// A light triangle pointing right on a transparent background, with edges
+/// smoothed by sampling each pixel 8 × 8 times.
+cv::Mat playSymbol(int width, int height) {
+    const cv::Point2f a(width * 0.30f, height * 0.14f), b(width * 0.30f, height * 0.86f),
+        c(width * 0.78f, height * 0.5f);
+    auto inside = [&](float x, float y) {
+        auto side = [](cv::Point2f p, cv::Point2f q, float x, float y) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        const float s1 = side(a, b, x, y), s2 = side(b, c, x, y), s3 = side(c, a, x, y);
+        return (s1 <= 0 && s2 <= 0 && s3 <= 0) || (s1 >= 0 && s2 >= 0 && s3 >= 0);
+    };
+    cv::Mat picture(height, width, CV_8UC4, cv::Scalar(255, 255, 255, 0));
+    const int samples = 8;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx)
+                    hits += inside(x + (sx + 0.5f) / samples, y + (sy + 0.5f) / samples);
+            picture.at<cv::Vec4b>(y, x)[3] =
+                static_cast<std::uint8_t>(std::lround(255.0 * hits / (samples * samples)));
+        }
+    }
+    return picture;
+}
+
+/// The help picture: what the program is for, then every key and control.
+/// 800 pixels wide, as the overlay shows it, and short enough to fit inside it.
+cv::Mat helpPicture() {
+    kit::TrueTypeFont title, heading, body;
+    if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
+        !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
+        !body.load(fontFolder + "DejaVuSans.ttf", 11, true, true, false, 0, 96))
+        return {};
+    const int width = 800, height = 480, margin = 28;
+    const cv::Vec3b white(245, 245, 245), grey(190, 190, 190), accent(90, 200, 255);
+    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(38, 34, 30));
+
+    float y = margin + 24;
+    drawText(picture, title, "framepair", margin, y, white);
+    y += 26;
+    for (const std::string& line : wrap(body, framepair::purposeText(), width - 2 * margin)) {
+        drawText(picture, body, line, margin, y, grey);
+        y += 19;
+    }
+
+    float columnWidth = 0;
+    for (const auto* table : {&framepair::keyHelp(), &framepair::controlHelp()})
+        for (const auto& row : *table) columnWidth = std::max(columnWidth, textWidth(heading, row.control));
+    auto section = [&](const std::string& name, const std::vector<framepair::ControlHelp>& rows) {
+        y += 18;
+        drawText(picture, heading, name, margin, y, accent);
+        y += 6;
+        for (const auto& row : rows) {
+            y += 19;
+            drawText(picture, heading, row.control, margin + 12, y, white);
+            drawText(picture, body, row.action, margin + 36 + columnWidth, y, grey);
+        }
+        y += 2;
+    };
+    section("Keys", framepair::keyHelp());
+    section("Controls", framepair::controlHelp());
+    if (y > height - 8) std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dataFolder = argc > 1 ? argv[1] : "data";
+    const cv::Mat play = playSymbol(22, 18);
+    const cv::Mat help = helpPicture();
+    if (help.empty()) {
+        std::cerr << "make-pictures: cannot load the DejaVu fonts (install fonts-dejavu-core)" << std::endl;
+        return 1;
+    }
+    if (!cv::imwrite(dataFolder + "/GUI/play.png", play) || !cv::imwrite(dataFolder + "/how2.PNG", help)) {
+        std::cerr << "make-pictures: cannot write into " << dataFolder << std::endl;
+        return 1;
+    }
+    std::cout << "wrote " << dataFolder << "/GUI/play.png and " << dataFolder << "/how2.PNG" << std::endl;
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "video/FrameIndex.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace video {
+
+// Builds the frame index of a file on a thread of its own, so that opening a long file
+// shows its first frame without waiting for a read through the whole file.
+class BackgroundIndex {
+public:
+    BackgroundIndex() = default;
+    ~BackgroundIndex();
+    BackgroundIndex(const BackgroundIndex&) = delete;
+    BackgroundIndex& operator=(const BackgroundIndex&) = delete;
+
+    void start(const std::string& path);
+    // Stops the reading and forgets the index.
+    void cancel();
+    bool ready() const { return finished_; }
+    // Waits for the index; it is empty when the file could not be indexed.
+    const FrameIndex& wait();
+
+private:
+    std::thread thread_;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> finished_{false};
+    FrameIndex index_;  // written only by the thread until finished_ is set
+};
+
+}  // namespace video

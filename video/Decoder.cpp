@@ -1,0 +1,109 @@
+#include "video/Decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+namespace video {
+
+Decoder::~Decoder() { close(); }
+
+bool Decoder::open(const std::string& path)
+{
+    close();
+    if (!input_.open(path))
+        return false;
+    const AVCodecParameters* parameters = input_.stream()->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    codec_ = codec ? avcodec_alloc_context3(codec) : nullptr;
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!codec_ || !frame_ || !packet_ || avcodec_parameters_to_context(codec_, parameters) < 0) {
+        close();
+        return false;
+    }
+    codec_->pkt_timebase = input_.stream()->time_base;
+    codec_->thread_count = 0;  // as many threads as cores
+    if (avcodec_open2(codec_, codec, nullptr) < 0) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Decoder::close()
+{
+    sws_freeContext(converter_);
+    converter_ = nullptr;
+    avcodec_free_context(&codec_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    input_.close();
+    draining_ = false;
+    haveFrame_ = false;
+}
+
+bool Decoder::decodeNext()
+{
+    haveFrame_ = false;
+    if (!codec_)
+        return false;
+    for (;;) {
+        int received = avcodec_receive_frame(codec_, frame_);
+        if (received == 0) {
+            timestamp_ = frame_->best_effort_timestamp;
+            haveFrame_ = timestamp_ != AV_NOPTS_VALUE;
+            if (haveFrame_)
+                return true;
+            continue;  // an untimed frame cannot be placed: skip it
+        }
+        if (received == AVERROR_EOF || draining_)
+            return false;
+        // Otherwise the decoder wants input (or rejected broken data): feed it the next packet.
+        if (av_read_frame(input_.format(), packet_) < 0) {
+            draining_ = true;
+            avcodec_send_packet(codec_, nullptr);  // flush the frames still held back
+            continue;
+        }
+        if (packet_->stream_index == input_.streamIndex())
+            avcodec_send_packet(codec_, packet_);  // a broken packet is skipped; the next may decode
+        av_packet_unref(packet_);
+    }
+}
+
+bool Decoder::seekBefore(int64_t timestamp)
+{
+    if (!codec_)
+        return false;
+    haveFrame_ = false;
+    draining_ = false;
+    avcodec_flush_buffers(codec_);
+    return av_seek_frame(input_.format(), input_.streamIndex(), timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+bool Decoder::toBgr(cv::Mat& bgr)
+{
+    if (!haveFrame_ || frame_->width <= 0 || frame_->height <= 0) {
+        bgr.release();
+        return false;
+    }
+    int width = frame_->width, height = frame_->height;
+    converter_ = sws_getCachedContext(converter_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
+                                      height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!converter_) {
+        bgr.release();
+        return false;
+    }
+    if (!bgr.isContinuous())
+        bgr.release();  // a view into a larger picture: get a buffer of our own
+    bgr.create(height, width, CV_8UC3);
+    uint8_t* planes[] = {bgr.data};
+    int strides[] = {static_cast<int>(bgr.step)};
+    sws_scale(converter_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    return true;
+}
+
+}  // namespace video

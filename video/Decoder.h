@@ -1,0 +1,53 @@
+#pragma once
+
+#include "video/InputFile.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <string>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace video {
+
+// Decodes the video stream of a file frame after frame, in presentation order, and
+// converts a decoded frame to BGR. It knows timestamps, not frame numbers.
+class Decoder {
+public:
+    Decoder() = default;
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    bool open(const std::string& path);
+    void close();
+    const InputFile& input() const { return input_; }
+
+    // Decodes the next frame; false at the end of the stream or when nothing more decodes.
+    bool decodeNext();
+    // The presentation timestamp of the frame decodeNext() delivered last.
+    int64_t timestamp() const { return timestamp_; }
+
+    // Moves the demuxer to the keyframe at or before `timestamp` (as the container finds it)
+    // and forgets the decoder's state. False when the container cannot seek there.
+    bool seekBefore(int64_t timestamp);
+
+    // Converts the frame decodeNext() delivered last into a continuous CV_8UC3 BGR matrix.
+    bool toBgr(cv::Mat& bgr);
+
+private:
+    InputFile input_;
+    AVCodecContext* codec_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* converter_ = nullptr;
+    bool draining_ = false;
+    bool haveFrame_ = false;
+    int64_t timestamp_ = 0;
+};
+
+}  // namespace video

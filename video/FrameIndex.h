@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace video {
+
+class InputFile;
+
+// The presentation timestamps of every frame a video stream presents, in presentation
+// order, and the timestamps of its keyframes (the points a seek can start decoding from).
+// Built by reading the packets without decoding them.
+class FrameIndex {
+public:
+    // Reads every packet of the input's video stream from where the input stands, until
+    // the end or until `cancelled` is set. False when the stream has no timed frame.
+    bool build(InputFile& input, const std::atomic<bool>* cancelled = nullptr);
+
+    int frameCount() const { return static_cast<int>(timestamps_.size()); }
+    int64_t timestampOf(int frame) const { return timestamps_[frame]; }
+
+    // The frame shown at `timestamp`, or -1 when no frame has it.
+    int frameAt(int64_t timestamp) const;
+
+    // A frame decoding can start from: its presentation timestamp, and the timestamp to ask
+    // the container to seek to (its decoding timestamp where the container has one).
+    struct Keyframe {
+        int64_t timestamp;
+        int64_t seekTimestamp;
+    };
+    // The last keyframe shown at or before `timestamp` (`timestamp` itself when none is).
+    Keyframe keyframeAtOrBefore(int64_t timestamp) const;
+    // The keyframe before the one shown at `keyTimestamp`; false when that is the first.
+    bool keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const;
+
+    // The timestamp of the first frame shown at or after `timestamp` (the last frame's when none is).
+    int64_t firstShownFrom(int64_t timestamp) const;
+
+private:
+    std::vector<int64_t> timestamps_;
+    std::vector<Keyframe> keyframes_;  // by presentation timestamp
+};
+
+}  // namespace video

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace video {
+
+// A container file opened for reading, with the video stream chosen from it.
+// Every other stream is ignored by the demuxer.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // False when the file cannot be opened or holds no video stream.
+    bool open(const std::string& path);
+    void close();
+
+    AVFormatContext* format() const { return format_; }
+    AVStream* stream() const;
+    int streamIndex() const { return streamIndex_; }
+
+    // The number of frames the container's own index says the stream shows, known as soon
+    // as the file is open; -1 when the container keeps no index that lists every frame.
+    int indexedFrameCount() const;
+
+private:
+    AVFormatContext* format_ = nullptr;
+    int streamIndex_ = -1;
+};
+
+}  // namespace video

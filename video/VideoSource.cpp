@@ -1,0 +1,227 @@
+#include "video/VideoSource.h"
+
+#include "video/Decoder.h"
+#include "video/InputFile.h"
+
+namespace video {
+namespace {
+
+// A seek closer than this decodes forward instead of going back to a keyframe.
+constexpr int kForwardDecodeLimit = 12;
+// Seeks that land too late retry from this many earlier keyframes before decoding from the start.
+constexpr int kEarlierKeyframeTries = 3;
+
+}  // namespace
+
+VideoSource::VideoSource() : decoder_(std::make_unique<Decoder>()) {}
+
+VideoSource::~VideoSource() = default;
+
+bool VideoSource::open(const std::string& path)
+{
+    release();
+    path_ = path;
+    cv::Mat first;
+    if (!rewind() || !decoder_->decodeNext() || !decoder_->toBgr(first)) {
+        release();
+        return false;
+    }
+    // The first frame decoded from the start is frame 0; settlePosition() checks it
+    // against the index once there is one.
+    current_ = 0;
+    held_ = true;
+    positionSettled_ = false;
+    width_ = first.cols;
+    height_ = first.rows;
+    containerFrameCount_ = decoder_->input().indexedFrameCount();
+    indexing_.start(path);
+    opened_ = true;
+    return true;
+}
+
+bool VideoSource::isOpened() const { return opened_; }
+
+int VideoSource::width() const { return opened_ ? width_ : 0; }
+
+int VideoSource::height() const { return opened_ ? height_ : 0; }
+
+int VideoSource::frameCount() const
+{
+    if (!opened_)
+        return 0;
+    if (containerFrameCount_ > 0 && !indexing_.ready())
+        return containerFrameCount_;
+    return index().frameCount();
+}
+
+bool VideoSource::seek(int frameIndex)
+{
+    if (!opened_)
+        return false;
+    grabbed_ = false;
+    if (!lost_ && held_ && current_ == frameIndex)
+        return true;  // already there (the first frame after open): no need to wait for the index
+    if (frameIndex < 0 || frameIndex >= index().frameCount())
+        return false;
+    settlePosition();
+
+    int64_t target = index().timestampOf(frameIndex);
+    FrameIndex::Keyframe key = index().keyframeAtOrBefore(target);
+    // A little way ahead, or ahead with no keyframe between: decoding on is quicker than a seek.
+    if (!lost_ && current_ >= 0 && current_ < frameIndex) {
+        bool keyframeBetween = key.timestamp > index().timestampOf(current_);
+        if ((frameIndex - current_ <= kForwardDecodeLimit || !keyframeBetween) && decodeForwardTo(frameIndex))
+            return true;
+    }
+
+    // Containers that find their seek point by searching the file (MPEG-TS) may land past
+    // the keyframe: seeking to an earlier keyframe lands before it.
+    FrameIndex::Keyframe from = key;
+    for (int tries = 0; tries <= kEarlierKeyframeTries; ++tries) {
+        if (seekFrom(from.seekTimestamp, key.timestamp, frameIndex))
+            return true;
+        if (!index().keyframeBefore(from.timestamp, from))
+            break;
+    }
+    // Some containers cannot seek exactly (or at all): decoding from the start always can.
+    if (rewind() && decodeForwardTo(frameIndex))
+        return true;
+    lost_ = true;
+    held_ = false;
+    return false;
+}
+
+bool VideoSource::grab()
+{
+    grabbed_ = false;
+    if (!opened_ || lost_)
+        return false;
+    if (held_) {
+        held_ = false;
+        grabbed_ = true;
+        return true;
+    }
+    // Playing on from the start while the index is still being built: frames come in
+    // presentation order, so the next one is the next index; settlePosition() checks it.
+    if (!positionSettled_ && !indexing_.ready() && decoder_->decodeNext()) {
+        ++current_;
+        grabbed_ = true;
+        return true;
+    }
+    settlePosition();
+    // The next frame in presentation order; frames the index does not show (cut away by an
+    // edit list) are passed over. A frame that failed to decode is skipped, not replaced.
+    while (decoder_->decodeNext()) {
+        int frame = index().frameAt(decoder_->timestamp());
+        if (frame > current_) {
+            current_ = frame;
+            grabbed_ = true;
+            return true;
+        }
+    }
+    current_ = frameCount();
+    return false;
+}
+
+bool VideoSource::retrieve(cv::Mat& bgr)
+{
+    if (!grabbed_) {
+        bgr.release();
+        return false;
+    }
+    return decoder_->toBgr(bgr);
+}
+
+bool VideoSource::read(cv::Mat& bgr)
+{
+    if (grab())
+        return retrieve(bgr);
+    bgr.release();
+    return false;
+}
+
+int VideoSource::nextFrameIndex() const
+{
+    if (!opened_)
+        return 0;
+    if (lost_)
+        return frameCount();
+    return held_ ? current_ : current_ + 1;
+}
+
+void VideoSource::release()
+{
+    indexing_.cancel();
+    decoder_->close();
+    path_.clear();
+    opened_ = false;
+    width_ = height_ = 0;
+    current_ = -1;
+    held_ = grabbed_ = lost_ = positionSettled_ = false;
+    containerFrameCount_ = -1;
+}
+
+void VideoSource::settlePosition()
+{
+    if (positionSettled_)
+        return;
+    positionSettled_ = true;
+    if (current_ < 0)
+        return;
+    // The frame the decoder holds, found by its own timestamp.
+    current_ = index().frameAt(decoder_->timestamp());
+    if (current_ < 0)
+        held_ = false;  // a frame the index does not know is not delivered
+}
+
+// Seeks to `seekTimestamp` and decodes forward to the frame. The seek is trusted only if
+// decoding starts no later than the frame's keyframe (`keyTimestamp`): a container that
+// lands further on would otherwise give frames decoded without their references.
+bool VideoSource::seekFrom(int64_t seekTimestamp, int64_t keyTimestamp, int frameIndex)
+{
+    held_ = false;
+    current_ = -1;
+    if (!decoder_->seekBefore(seekTimestamp) || !decoder_->decodeNext())
+        return false;
+    if (decoder_->timestamp() > index().firstShownFrom(keyTimestamp))
+        return false;
+    int frame = index().frameAt(decoder_->timestamp());
+    if (frame == frameIndex) {
+        current_ = frame;
+        held_ = true;
+        lost_ = false;
+        return true;
+    }
+    return decodeForwardTo(frameIndex);
+}
+
+// Decodes until the decoder holds frame `frameIndex`; false when a later frame (or the end)
+// comes first.
+bool VideoSource::decodeForwardTo(int frameIndex)
+{
+    held_ = false;
+    while (decoder_->decodeNext()) {
+        int frame = index().frameAt(decoder_->timestamp());
+        if (frame < 0)
+            continue;  // not a frame the file shows
+        current_ = frame;
+        if (frame < frameIndex)
+            continue;
+        if (frame > frameIndex)
+            return false;
+        held_ = true;
+        lost_ = false;
+        return true;
+    }
+    return false;
+}
+
+bool VideoSource::rewind()
+{
+    held_ = false;
+    current_ = -1;
+    positionSettled_ = true;
+    return decoder_->open(path_);
+}
+
+}  // namespace video
