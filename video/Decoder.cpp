@@ -44,6 +44,8 @@ void Decoder::close()
     input_.close();
     draining_ = false;
     haveFrame_ = false;
+    started_ = false;
+    framesDelivered_ = 0;
 }
 
 bool Decoder::decodeNext()
@@ -55,7 +57,8 @@ bool Decoder::decodeNext()
         int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
             timestamp_ = frame_->best_effort_timestamp;
-            haveFrame_ = timestamp_ != AV_NOPTS_VALUE;
+            countedTimestamp_ = firstDecodingTimestamp_ + framesDelivered_++;
+            haveFrame_ = timestamp() != AV_NOPTS_VALUE;
             if (haveFrame_)
                 return true;
             continue;  // an untimed frame cannot be placed: skip it
@@ -68,8 +71,13 @@ bool Decoder::decodeNext()
             avcodec_send_packet(codec_, nullptr);  // flush the frames still held back
             continue;
         }
-        if (packet_->stream_index == input_.streamIndex())
+        if (packet_->stream_index == input_.streamIndex()) {
+            if (!started_) {
+                started_ = true;
+                firstDecodingTimestamp_ = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+            }
             avcodec_send_packet(codec_, packet_);  // a broken packet is skipped; the next may decode
+        }
         av_packet_unref(packet_);
     }
 }
@@ -80,9 +88,43 @@ bool Decoder::seekBefore(int64_t timestamp)
         return false;
     haveFrame_ = false;
     draining_ = false;
+    started_ = false;
+    framesDelivered_ = 0;
     avcodec_flush_buffers(codec_);
     return av_seek_frame(input_.format(), input_.streamIndex(), timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
 }
+
+namespace {
+
+// swscale's vector code converts whole blocks of pixels and, for widths that are
+// not a multiple of its block, writes past the end of a row: into the next row,
+// which is converted afterwards, and past the last row into whatever follows the
+// buffer. The picture therefore lies at the top of a buffer with spare rows.
+constexpr std::size_t kConverterOverrun = 256;
+
+/// Bytes of the matrix's allocation that lie after its last row. (A view of the
+/// top rows keeps the whole allocation's dataend, so the end is computed.)
+std::size_t spareBytesAfter(const cv::Mat& m)
+{
+    if (!m.u || !m.u->data || m.data < m.u->data)
+        return 0;
+    const std::size_t used = static_cast<std::size_t>(m.data - m.u->data) + m.total() * m.elemSize();
+    return m.u->size > used ? m.u->size - used : 0;
+}
+
+void allocateWithSpareRows(cv::Mat& bgr, int width, int height)
+{
+    const bool reusable = bgr.rows == height && bgr.cols == width && bgr.type() == CV_8UC3 &&
+                          bgr.isContinuous() && spareBytesAfter(bgr) >= kConverterOverrun;
+    if (reusable)
+        return;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const int spareRows = static_cast<int>((kConverterOverrun + rowBytes - 1) / rowBytes);
+    cv::Mat buffer(height + spareRows, width, CV_8UC3);
+    bgr = buffer.rowRange(0, height);  // whole rows: still continuous
+}
+
+}  // namespace
 
 bool Decoder::toBgr(cv::Mat& bgr)
 {
@@ -97,9 +139,7 @@ bool Decoder::toBgr(cv::Mat& bgr)
         bgr.release();
         return false;
     }
-    if (!bgr.isContinuous())
-        bgr.release();  // a view into a larger picture: get a buffer of our own
-    bgr.create(height, width, CV_8UC3);
+    allocateWithSpareRows(bgr, width, height);
     uint8_t* planes[] = {bgr.data};
     int strides[] = {static_cast<int>(bgr.step)};
     sws_scale(converter_, frame_->data, frame_->linesize, 0, height, planes, strides);

@@ -30,7 +30,12 @@ public:
     // Decodes the next frame; false at the end of the stream or when nothing more decodes.
     bool decodeNext();
     // The presentation timestamp of the frame decodeNext() delivered last.
-    int64_t timestamp() const { return timestamp_; }
+    int64_t timestamp() const { return countingFrames_ ? countedTimestamp_ : timestamp_; }
+
+    // For streams without presentation timestamps (B-frames in AVI): a frame's timestamp is
+    // then the decoding timestamp of the first packet decoded since opening or seeking
+    // (a keyframe, shown first) plus the number of frames delivered since.
+    void countFrames(bool counting) { countingFrames_ = counting; }
 
     // Moves the demuxer to the keyframe at or before `timestamp` (as the container finds it)
     // and forgets the decoder's state. False when the container cannot seek there.
@@ -48,6 +53,11 @@ private:
     bool draining_ = false;
     bool haveFrame_ = false;
     int64_t timestamp_ = 0;
+    bool countingFrames_ = false;
+    int64_t countedTimestamp_ = 0;
+    int64_t firstDecodingTimestamp_ = 0;  // of the first packet since opening or seeking
+    int64_t framesDelivered_ = 0;         // since opening or seeking
+    bool started_ = false;                // a packet has been decoded since opening or seeking
 };
 
 }  // namespace video

@@ -17,25 +17,40 @@ bool earlier(const FrameIndex::Keyframe& a, const FrameIndex::Keyframe& b) { ret
 
 bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
 {
-    timestamps_.clear();
-    keyframes_.clear();
+    struct Packet {
+        int64_t pts;
+        int64_t dts;
+        int flags;
+    };
+    std::vector<Packet> packets;
     AVPacket* packet = av_packet_alloc();
     if (!packet)
         return false;
     while ((!cancelled || !*cancelled) && av_read_frame(input.format(), packet) >= 0) {
-        if (packet->stream_index == input.streamIndex()) {
-            int64_t timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            bool timed = timestamp != AV_NOPTS_VALUE;
-            // A keyframe hidden by an edit list is still where decoding of the frames after it starts.
-            if (timed && (packet->flags & AV_PKT_FLAG_KEY))
-                keyframes_.push_back({timestamp, packet->dts != AV_NOPTS_VALUE ? packet->dts : timestamp});
-            // Packets an edit list cuts away are decoded as references but never shown.
-            if (timed && !(packet->flags & AV_PKT_FLAG_DISCARD))
-                timestamps_.push_back(timestamp);
-        }
+        if (packet->stream_index == input.streamIndex())
+            packets.push_back({packet->pts, packet->dts, packet->flags});
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+
+    // AVI keeps no presentation times for B-frames, only the packet order: its frames are
+    // then numbered by decoding timestamp (see Decoder::countFrames).
+    countsFrames_ = std::any_of(packets.begin(), packets.end(), [](const Packet& p) {
+        return p.pts == AV_NOPTS_VALUE && p.dts != AV_NOPTS_VALUE;
+    });
+    timestamps_.clear();
+    keyframes_.clear();
+    for (const Packet& p : packets) {
+        int64_t timestamp = countsFrames_ || p.pts == AV_NOPTS_VALUE ? p.dts : p.pts;
+        if (timestamp == AV_NOPTS_VALUE)
+            continue;
+        // A keyframe hidden by an edit list is still where decoding of the frames after it starts.
+        if (p.flags & AV_PKT_FLAG_KEY)
+            keyframes_.push_back({timestamp, p.dts != AV_NOPTS_VALUE ? p.dts : timestamp});
+        // Packets an edit list cuts away are decoded as references but never shown.
+        if (!(p.flags & AV_PKT_FLAG_DISCARD))
+            timestamps_.push_back(timestamp);
+    }
 
     // Packets come in decoding order; frames are shown in timestamp order.
     std::sort(timestamps_.begin(), timestamps_.end());

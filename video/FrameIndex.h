@@ -18,6 +18,8 @@ public:
     bool build(InputFile& input, const std::atomic<bool>* cancelled = nullptr);
 
     int frameCount() const { return static_cast<int>(timestamps_.size()); }
+    // The stream has no presentation timestamps: frames are numbered in decoding order.
+    bool countsFrames() const { return countsFrames_; }
     int64_t timestampOf(int frame) const { return timestamps_[frame]; }
 
     // The frame shown at `timestamp`, or -1 when no frame has it.
@@ -40,6 +42,7 @@ public:
 private:
     std::vector<int64_t> timestamps_;
     std::vector<Keyframe> keyframes_;  // by presentation timestamp
+    bool countsFrames_ = false;
 };
 
 }  // namespace video

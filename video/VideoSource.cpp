@@ -21,6 +21,7 @@ bool VideoSource::open(const std::string& path)
 {
     release();
     path_ = path;
+    decoder_->countFrames(false);
     cv::Mat first;
     if (!rewind() || !decoder_->decodeNext() || !decoder_->toBgr(first)) {
         release();
@@ -75,9 +76,11 @@ bool VideoSource::seek(int frameIndex)
     }
 
     // Containers that find their seek point by searching the file (MPEG-TS) may land past
-    // the keyframe: seeking to an earlier keyframe lands before it.
+    // the keyframe: seeking to an earlier keyframe lands before it. Frames numbered by
+    // counting are counted from the start: after a seek, B-frames decoded after their
+    // keyframe but shown before it would shift the count.
     FrameIndex::Keyframe from = key;
-    for (int tries = 0; tries <= kEarlierKeyframeTries; ++tries) {
+    for (int tries = 0; tries <= kEarlierKeyframeTries && !index().countsFrames(); ++tries) {
         if (seekFrom(from.seekTimestamp, key.timestamp, frameIndex))
             return true;
         if (!index().keyframeBefore(from.timestamp, from))
@@ -163,6 +166,7 @@ void VideoSource::release()
 
 void VideoSource::settlePosition()
 {
+    decoder_->countFrames(index().countsFrames());
     if (positionSettled_)
         return;
     positionSettled_ = true;

@@ -1,0 +1,135 @@
+#include "Clips.h"
+#include "video/VideoSource.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using testsupport::makeBarcodeClip;
+using testsupport::readBarcode;
+using testsupport::runFfmpeg;
+using testsupport::shellQuote;
+using testsupport::TempDir;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void expectNotOpened(video::VideoSource& source)
+{
+    EXPECT_FALSE(source.isOpened());
+    EXPECT_EQ(source.width(), 0);
+    EXPECT_EQ(source.height(), 0);
+    EXPECT_EQ(source.frameCount(), 0);
+    EXPECT_FALSE(source.seek(0));
+    cv::Mat picture(4, 4, CV_8UC3);
+    EXPECT_FALSE(source.read(picture));
+    EXPECT_TRUE(picture.empty());
+}
+
+TEST(BadFiles, AreRefusedWithoutCrashing)
+{
+    TempDir folder;
+    writeFile(folder.file("empty.mp4"), "");
+    writeFile(folder.file("text.mp4"), "This is not a video, only some text pretending to be one.\n");
+    std::filesystem::create_directory(folder.file("folder.mp4"));
+    ASSERT_TRUE(runFfmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a aac " + shellQuote(folder.file("audio.mp4"))));
+
+    for (const char* name : {"empty.mp4", "text.mp4", "folder.mp4", "audio.mp4", "missing.mp4"}) {
+        SCOPED_TRACE(name);
+        video::VideoSource source;
+        EXPECT_FALSE(source.open(folder.file(name)));
+        expectNotOpened(source);
+    }
+}
+
+TEST(BadFiles, ATruncatedFileDeliversItsGoodFramesThenFailsCleanly)
+{
+    TempDir folder;
+    for (const char* name : {"whole.mkv", "whole.ts"}) {
+        SCOPED_TRACE(name);
+        std::string whole = folder.file(name);
+        ASSERT_TRUE(makeBarcodeClip(whole, 120, 160, 90, 30, "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18"));
+        std::string truncated = folder.file(std::string("truncated-") + name);
+        std::filesystem::copy_file(whole, truncated);
+        std::filesystem::resize_file(truncated, std::filesystem::file_size(whole) * 6 / 10);
+
+        video::VideoSource source;
+        ASSERT_TRUE(source.open(truncated));
+        int frames = source.frameCount();
+        EXPECT_GT(frames, 30);
+        EXPECT_LT(frames, 120);
+        cv::Mat picture;
+        int shown = 0;
+        while (source.read(picture)) {
+            EXPECT_EQ(readBarcode(picture), shown);
+            ++shown;
+        }
+        EXPECT_TRUE(picture.empty());
+        EXPECT_GE(shown, frames - 2);  // a frame cut in half may not decode
+        EXPECT_FALSE(source.seek(frames));
+    }
+
+    // A file cut before its first frame is no video.
+    std::string stub = folder.file("stub.mp4");
+    ASSERT_TRUE(makeBarcodeClip(folder.file("source.mp4"), 30, 160, 90));
+    std::filesystem::copy_file(folder.file("source.mp4"), stub);
+    std::filesystem::resize_file(stub, 200);
+    video::VideoSource source;
+    EXPECT_FALSE(source.open(stub));
+    expectNotOpened(source);
+}
+
+TEST(VideoSource, PlayingFromTheStartRightAfterOpening)
+{
+    // Reading on straight after open runs while the file is still being indexed: the
+    // frames must still be the right ones, and the position must agree with the index.
+    TempDir folder;
+    for (const char* name : {"clip.mkv", "clip.ts", "clip.mp4"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(makeBarcodeClip(folder.file(name), 300, 160, 90, 30,
+                                    "-c:v libx264 -preset superfast -bf 3 -x264-params b-adapt=0 -g 30"));
+        video::VideoSource source;
+        ASSERT_TRUE(source.open(folder.file(name)));
+        cv::Mat picture;
+        for (int frame = 0; frame < 40; ++frame) {
+            EXPECT_EQ(source.nextFrameIndex(), frame);
+            ASSERT_TRUE(source.read(picture));
+            EXPECT_EQ(readBarcode(picture), frame);
+        }
+        EXPECT_EQ(source.frameCount(), 300);
+        EXPECT_EQ(source.nextFrameIndex(), 40);
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), 40);
+        ASSERT_TRUE(source.seek(7));
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), 7);
+    }
+}
+
+TEST(VideoSource, ReleaseAndReopen)
+{
+    TempDir folder;
+    ASSERT_TRUE(makeBarcodeClip(folder.file("a.mp4"), 40, 160, 90));
+    ASSERT_TRUE(makeBarcodeClip(folder.file("b.mkv"), 50, 320, 180));
+    video::VideoSource source;
+    ASSERT_TRUE(source.open(folder.file("a.mp4")));
+    EXPECT_EQ(source.frameCount(), 40);
+    cv::Mat picture;
+    ASSERT_TRUE(source.seek(20));
+    ASSERT_TRUE(source.open(folder.file("b.mkv")));  // opening again replaces the first file
+    EXPECT_EQ(source.frameCount(), 50);
+    EXPECT_EQ(source.width(), 320);
+    EXPECT_EQ(source.nextFrameIndex(), 0);
+    ASSERT_TRUE(source.read(picture));
+    EXPECT_EQ(readBarcode(picture), 0);
+    source.release();
+    expectNotOpened(source);
+    source.release();  // twice is harmless
+}
+
+}  // namespace
