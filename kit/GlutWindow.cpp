@@ -135,19 +135,19 @@ void applySwapInterval(bool on) {
     if (swap) swap(on ? 1 : 0);
 }
 
-bool displayAvailable() {
+/// A connection to the display, or nullptr when there is none. freeglut would
+/// end the process itself when it cannot connect, so the kit asks first.
+Display* connectToDisplay() {
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) return false;
-    Display* display = XOpenDisplay(name);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+    if (!name || !*name) return nullptr;
+    return XOpenDisplay(name);
 }
 
 }  // namespace
 
 bool GlutWindow::setupOpenGL(int width, int height, Mode mode, const std::string& title) {
-    if (!displayAvailable()) {
+    Display* probe = connectToDisplay();
+    if (!probe) {
         std::cout << "no display: cannot open a window (is DISPLAY set? try xvfb-run)" << std::endl;
         return false;
     }
@@ -157,8 +157,12 @@ bool GlutWindow::setupOpenGL(int width, int height, Mode mode, const std::string
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(width, height);
+    glutInitWindowPosition(0, 0);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCreateWindow(title.c_str());
+    // Closed only now: an X server whose last client leaves resets itself (as
+    // Xvfb under xvfb-run does), and freeglut's own connection could lose that race.
+    XCloseDisplay(probe);
     if (mode == Mode::fullscreen) glutFullScreen();
     glewInit();
     runtimeState().windowWidth = width;

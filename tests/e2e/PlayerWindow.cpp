@@ -1,0 +1,66 @@
+#include "PlayerWindow.h"
+
+#include <chrono>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+constexpr double windowTimeout = 10.0;
+
+}  // namespace
+
+std::string playerBinary() { return FRAMEPAIR_BINARY; }
+
+CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
+                        double seconds, bool withDisplay) {
+    std::vector<std::string> argv{playerBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    LaunchOptions options;
+    options.workingDir = workspace.path();
+    if (!withDisplay) options.unsetVariables = {"DISPLAY"};
+    return runCommand(argv, seconds, options);
+}
+
+PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args)
+    : stdoutPath_(workspace.file("player.out")), stderrPath_(workspace.file("player.err")) {
+    if (!hold_.held()) return;
+    std::vector<std::string> argv{playerBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    LaunchOptions options;
+    options.workingDir = workspace.path();
+    options.stdoutPath = stdoutPath_;
+    options.stderrPath = stderrPath_;
+    process_ = std::make_unique<ChildProcess>(argv, options);
+
+    // Wait for the window, but not for a player that has already given up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(windowTimeout);
+    while (process_->running() && std::chrono::steady_clock::now() < deadline) {
+        place_ = findWindow("framepair");
+        if (place_) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool PlayerWindow::click(cv::Point windowPosition) {
+    return place_ && clickAt(place_->origin + windowPosition);
+}
+
+bool PlayerWindow::key(const std::string& keyName) {
+    // Without a window manager the keyboard follows the pointer: keep it in the
+    // window, on the background below the panels.
+    return place_ && movePointer(place_->origin + cv::Point(1250, 630)) && pressKey(keyName);
+}
+
+std::optional<int> PlayerWindow::waitForExit(double seconds) {
+    if (!process_) return std::nullopt;
+    return process_->waitForExit(seconds);
+}
+
+Screenshot PlayerWindow::screenshot() const {
+    if (!place_) return {};
+    return Screenshot(grabScreen(), place_->origin);
+}
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Screenshot.h"
+#include "Workspace.h"
+#include "XDisplay.h"
+
+namespace e2e {
+
+/// The path of the framepair binary under test.
+std::string playerBinary();
+
+/// Runs framepair to its end in a workspace (bounded by `seconds`), without or
+/// with the display in its environment.
+CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
+                        double seconds, bool withDisplay = true);
+
+/// framepair running in its window, started in a workspace. The process is
+/// stopped with the object if it still runs.
+class PlayerWindow {
+public:
+    PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args);
+
+    /// True once the window is up (waited for in the constructor).
+    bool opened() const { return place_.has_value(); }
+
+    /// A left click at a window position.
+    bool click(cv::Point windowPosition);
+    /// A key typed into the window.
+    bool key(const std::string& keyName);
+    /// What the window shows now.
+    Screenshot screenshot() const;
+
+    /// Its exit status once it has ended, nothing while it runs after `seconds`.
+    std::optional<int> waitForExit(double seconds);
+    /// What it printed so far: standard output, then standard error.
+    std::string output() const { return readFile(stdoutPath_) + readFile(stderrPath_); }
+
+private:
+    DisplayHold hold_;
+    std::string stdoutPath_, stderrPath_;
+    std::unique_ptr<ChildProcess> process_;
+    std::optional<WindowPlace> place_;
+};
+
+}  // namespace e2e
