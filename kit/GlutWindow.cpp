@@ -111,7 +111,9 @@ int kitButton(int glutButton) {
 }
 
 void onMouse(int button, int state, int x, int y) {
-    if (!loop) return;
+    // freeglut reports the wheel as buttons 3 and 4; a turn of the wheel is not a
+    // click and must not press a control.
+    if (!loop || button > GLUT_RIGHT_BUTTON) return;
     if (state == GLUT_DOWN)
         loop->mousePressed(x, y, kitButton(button));
     else
