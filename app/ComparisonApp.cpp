@@ -3,6 +3,7 @@
 #include "app/ComparisonApp.h"
 
 #include <algorithm>
+#include <future>
 #include <iostream>
 
 #include "app/VideoFolder.h"
@@ -32,8 +33,11 @@ bool ComparisonApp::openVideos() {
         path1 = kit::dataPath(videoFolder + "/" + entries[0]);
         path2 = kit::dataPath(videoFolder + "/" + entries[1]);
     }
+    // Both files open at the same time: most of opening is decoding, which one file
+    // alone does not spread over the machine's cores.
+    std::future<bool> second = std::async(std::launch::async, [this, &path2] { return source2.open(path2); });
     source1.open(path1);
-    source2.open(path2);
+    second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.
     if (!source1.isOpened()) std::cout << "unable to load video \n";
@@ -54,6 +58,10 @@ void ComparisonApp::setup() {
     mainPlaying = video1Playing = video2Playing = false;
     speedStep = 1;
 
+    // Provisional counts for files still being indexed: update() adopts the final ones.
+    // (Whether a count is final is asked first: the index may finish in between.)
+    frameCount1Final = source1.frameCountKnown();
+    frameCount2Final = source2.frameCountKnown();
     frameCount1 = static_cast<float>(source1.frameCount());
     frameCount2 = static_cast<float>(source2.frameCount());
     maxFrameCount = frameCount1 > frameCount2 ? frameCount1 : frameCount2;
@@ -73,12 +81,16 @@ void ComparisonApp::setup() {
     displayHeight = displayWidth / aspectRatio;
     std::cout << displayWidth << ", " << displayHeight << "\n";
 
+    // The first frames are converted at the same time too.
+    std::future<void> first2 = std::async(std::launch::async, [this] {
+        source2.seek(0);
+        source2.read(decodedFrame2);
+    });
     source1.seek(0);
     source1.read(decodedFrame);
-    uploadFrame(frameImage1);
-    source2.seek(0);
-    source2.read(decodedFrame);
-    uploadFrame(frameImage2);
+    first2.get();
+    uploadFrame(frameImage1, decodedFrame);
+    uploadFrame(frameImage2, decodedFrame2);
 
     kit::setVerticalSync(true);
     kit::enableSmoothing();
@@ -102,11 +114,32 @@ void ComparisonApp::setup() {
     }
 }
 
-void ComparisonApp::uploadFrame(kit::Image& image) {
+void ComparisonApp::adoptFinalFrameCounts() {
+    bool changed = false;
+    auto adopt = [&changed](const video::VideoSource& source, bool& final, float& count,
+                            gui::Slider* slider) {
+        if (final || !source.frameCountKnown()) return;
+        final = true;
+        const float counted = static_cast<float>(source.frameCount());
+        if (counted == count) return;
+        count = counted;
+        slider->setMaximum(counted);
+        changed = true;
+    };
+    adopt(source1, frameCount1Final, frameCount1, video1Slider);
+    adopt(source2, frameCount2Final, frameCount2, video2Slider);
+    if (!changed) return;
+    maxFrameCount = std::max(frameCount1, frameCount2);
+    timeSlider->setMaximum(maxFrameCount);
+    mainPosition = timeSlider->getRangeValue();
+}
+
+void ComparisonApp::uploadFrame(kit::Image& image) { uploadFrame(image, decodedFrame); }
+
+void ComparisonApp::uploadFrame(kit::Image& image, const cv::Mat& frame) {
     // OpenCV delivers blue, green, red; the image keeps that order and the
     // renderer uploads it as such, so nothing is swapped here.
-    image.setFromPixels(decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
-                        kit::PixelFormat::bgr);
+    image.setFromPixels(frame.data, frame.cols, frame.rows, kit::PixelFormat::bgr);
 }
 
 void ComparisonApp::draw() {

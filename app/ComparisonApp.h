@@ -82,9 +82,13 @@ private:
     void prepareHelpOverlay();
     void colorPanels();
     void layoutPanels();
+    /// Once a source has counted its frames (a long file is counted after its first
+    /// frames show), its slider and the time slider take the final count.
+    void adoptFinalFrameCounts();
     void uploadFrame(kit::Image& image);
-    /// Reads `count` frames of a source, keeping only the last one in decodedFrame.
-    void readFrames(video::VideoSource& source, int count);
+    void uploadFrame(kit::Image& image, const cv::Mat& frame);
+    /// Reads `count` frames of a source, keeping only the last one in `into`.
+    void readFrames(video::VideoSource& source, int count, cv::Mat& into);
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
@@ -107,8 +111,11 @@ private:
     float frameCount1 = 0;
     float frameCount2 = 0;
     float maxFrameCount = 0;
+    bool frameCount1Final = false;  ///< frameCount1 is the source's final count
+    bool frameCount2Final = false;
     float mainPosition = 0;
     cv::Mat decodedFrame;
+    cv::Mat decodedFrame2;  ///< video 2's, while both videos decode at once
     video::VideoSource source1;
     video::VideoSource source2;
     kit::Image frameImage1;

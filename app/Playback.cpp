@@ -3,6 +3,7 @@
 // positions live in the sliders: a video slider's value is the index of the
 // frame shown, the time slider's value is the main position.
 #include <functional>
+#include <future>
 #include <iostream>
 
 #include "app/ComparisonApp.h"
@@ -11,15 +12,16 @@
 
 namespace framepair {
 
-void ComparisonApp::readFrames(video::VideoSource& source, int count) {
+void ComparisonApp::readFrames(video::VideoSource& source, int count, cv::Mat& into) {
     // Frames before the last one are only decoded, never converted: they are
     // skipped at speeds above one frame per update.
     for (int i = 0; i < count - 1; ++i) source.grab();
-    source.read(decodedFrame);
+    source.read(into);
 }
 
 void ComparisonApp::update() {
     if (!videosFound) return;
+    adoptFinalFrameCounts();
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
 
@@ -28,17 +30,31 @@ void ComparisonApp::update() {
             gui::Slider* slider;
             video::VideoSource& source;
             kit::Image& image;
-        } lanes[] = {{video1Slider, source1, frameImage1}, {video2Slider, source2, frameImage2}};
+            cv::Mat& frame;
+            bool moves;
+        } lanes[] = {{video1Slider, source1, frameImage1, decodedFrame, false},
+                     {video2Slider, source2, frameImage2, decodedFrame2, false}};
         for (Lane& lane : lanes) {
             // The frame shown, as a whole number, so the end rule and the next
             // position do not drift with the slider's rounding.
             const float v = static_cast<float>(frameAt(lane.slider->getRangeValue()));
             // A video too close to its end stays where it is.
-            if (lane.slider->getMaximum() > v + static_cast<float>(speedStep)) {
-                readFrames(lane.source, speedStep);
-                uploadFrame(lane.image);
-                lane.slider->setValue(v + lane.slider->getIncrement() * static_cast<float>(speedStep));
-            }
+            lane.moves = lane.slider->getMaximum() > v + static_cast<float>(speedStep);
+        }
+        // The two videos decode at the same time (video 2 on a helper thread): one
+        // decoder alone does not keep the machine's cores busy.
+        std::future<void> second;
+        if (lanes[1].moves)
+            second = std::async(std::launch::async, [this, &lanes] {
+                readFrames(lanes[1].source, speedStep, lanes[1].frame);
+            });
+        if (lanes[0].moves) readFrames(lanes[0].source, speedStep, lanes[0].frame);
+        if (second.valid()) second.get();
+        for (Lane& lane : lanes) {
+            if (!lane.moves) continue;
+            const float v = static_cast<float>(frameAt(lane.slider->getRangeValue()));
+            uploadFrame(lane.image, lane.frame);
+            lane.slider->setValue(v + lane.slider->getIncrement() * static_cast<float>(speedStep));
         }
         timeSlider->setValue(timeSlider->getRangeValue() +
                              timeSlider->getIncrement() * static_cast<float>(speedStep));

@@ -57,6 +57,12 @@ void Slider::setValue(float rangeValue) {
     refreshLabel();
 }
 
+void Slider::setMaximum(float newMaximum) {
+    const float rangeValue = getRangeValue();
+    maximum = newMaximum;
+    setValue(rangeValue);
+}
+
 void Slider::refreshLabel() {
     if (isHorizontal() && label) label->setText(name + ": " + formatValue(getRangeValue()));
 }

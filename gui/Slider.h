@@ -46,6 +46,9 @@ public:
     /// Sets the value in range units, clamped to the range; reports nothing.
     void setValue(float rangeValue);
     float getMaximum() const { return maximum; }
+    /// Moves the maximum end, keeping the range value (clamped to the new range);
+    /// reports nothing.
+    void setMaximum(float newMaximum);
     float getMinimum() const { return minimum; }
     /// The normalised position, 0 at the minimum end and 1 at the maximum end.
     float getNormalizedValue() const { return value; }

@@ -126,14 +126,34 @@ void allocateWithSpareRows(cv::Mat& bgr, int width, int height)
 
 }  // namespace
 
-bool Decoder::toBgr(cv::Mat& bgr)
+double Decoder::frameRate() const
 {
-    if (!haveFrame_ || frame_->width <= 0 || frame_->height <= 0) {
+    const AVStream* stream = input_.stream();
+    if (!stream || stream->avg_frame_rate.num <= 0 || stream->avg_frame_rate.den <= 0)
+        return 0;
+    return av_q2d(stream->avg_frame_rate);
+}
+
+int Decoder::widthOf(const AVFrame* frame) { return frame ? frame->width : 0; }
+
+int Decoder::heightOf(const AVFrame* frame) { return frame ? frame->height : 0; }
+
+bool Decoder::hasPicture(const AVFrame* frame)
+{
+    return frame && frame->width > 0 && frame->height > 0 &&
+           sws_isSupportedInput(static_cast<AVPixelFormat>(frame->format)) > 0;
+}
+
+bool Decoder::toBgr(cv::Mat& bgr) { return toBgr(frame(), bgr); }
+
+bool Decoder::toBgr(const AVFrame* frame, cv::Mat& bgr)
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0) {
         bgr.release();
         return false;
     }
-    int width = frame_->width, height = frame_->height;
-    converter_ = sws_getCachedContext(converter_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
+    int width = frame->width, height = frame->height;
+    converter_ = sws_getCachedContext(converter_, width, height, static_cast<AVPixelFormat>(frame->format), width,
                                       height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!converter_) {
         bgr.release();
@@ -142,7 +162,7 @@ bool Decoder::toBgr(cv::Mat& bgr)
     allocateWithSpareRows(bgr, width, height);
     uint8_t* planes[] = {bgr.data};
     int strides[] = {static_cast<int>(bgr.step)};
-    sws_scale(converter_, frame_->data, frame_->linesize, 0, height, planes, strides);
+    sws_scale(converter_, frame->data, frame->linesize, 0, height, planes, strides);
     return true;
 }
 

@@ -41,8 +41,21 @@ public:
     // and forgets the decoder's state. False when the container cannot seek there.
     bool seekBefore(int64_t timestamp);
 
+    // The frame decodeNext() delivered last (nullptr when there is none); valid until the
+    // next decodeNext(), seekBefore() or close(). av_frame_clone() keeps it longer.
+    const AVFrame* frame() const { return haveFrame_ ? frame_ : nullptr; }
+    // The stream's average frame rate (0 when the container does not say).
+    double frameRate() const;
+
+    // A frame's picture size; hasPicture() is false for a frame toBgr() cannot convert.
+    static int widthOf(const AVFrame* frame);
+    static int heightOf(const AVFrame* frame);
+    static bool hasPicture(const AVFrame* frame);
+
     // Converts the frame decodeNext() delivered last into a continuous CV_8UC3 BGR matrix.
     bool toBgr(cv::Mat& bgr);
+    // Converts a frame of this stream (the last one or one kept from before).
+    bool toBgr(const AVFrame* frame, cv::Mat& bgr);
 
 private:
     InputFile input_;

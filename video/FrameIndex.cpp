@@ -32,6 +32,9 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    // A file cut short ends with a packet cut short: it does not decode into a frame.
+    if (!packets.empty() && (packets.back().flags & AV_PKT_FLAG_CORRUPT))
+        packets.pop_back();
 
     // AVI keeps no presentation times for B-frames, only the packet order: its frames are
     // then numbered by decoding timestamp (see Decoder::countFrames).

@@ -27,6 +27,9 @@ public:
     // The number of frames the container's own index says the stream shows, known as soon
     // as the file is open; -1 when the container keeps no index that lists every frame.
     int indexedFrameCount() const;
+    // The number of frames the container's header suggests (its frame count, or its duration
+    // times its frame rate), at least 1: a guess to show until the frames are counted.
+    int estimatedFrameCount() const;
 
 private:
     AVFormatContext* format_ = nullptr;

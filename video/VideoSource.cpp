@@ -3,6 +3,9 @@
 #include "video/Decoder.h"
 #include "video/InputFile.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace video {
 namespace {
 
@@ -10,6 +13,16 @@ namespace {
 constexpr int kForwardDecodeLimit = 12;
 // Seeks that land too late retry from this many earlier keyframes before decoding from the start.
 constexpr int kEarlierKeyframeTries = 3;
+// How much of the video the pictures kept for stepping back cover.
+constexpr double kRecentSeconds = 2.0;
+constexpr double kAssumedFrameRate = 30;  // for files that do not state theirs
+
+// The frame shown and the frames of the kRecentSeconds before it.
+int recentFramesFor(double frameRate)
+{
+    double rate = frameRate > 0 ? frameRate : kAssumedFrameRate;
+    return std::clamp(static_cast<int>(std::ceil(rate * kRecentSeconds)) + 1, 2, 500);
+}
 
 }  // namespace
 
@@ -22,8 +35,10 @@ bool VideoSource::open(const std::string& path)
     release();
     path_ = path;
     decoder_->countFrames(false);
-    cv::Mat first;
-    if (!rewind() || !decoder_->decodeNext() || !decoder_->toBgr(first)) {
+    // The first frame is decoded to know the file is a video and the frames' size; it is
+    // converted only when read.
+    const AVFrame* first = rewind() && decoder_->decodeNext() ? decoder_->frame() : nullptr;
+    if (!first || !Decoder::hasPicture(first)) {
         release();
         return false;
     }
@@ -32,9 +47,12 @@ bool VideoSource::open(const std::string& path)
     current_ = 0;
     held_ = true;
     positionSettled_ = false;
-    width_ = first.cols;
-    height_ = first.rows;
+    recent_.setLimits(recentFramesFor(decoder_->frameRate()), kRecentBytes);
+    remember();
+    width_ = Decoder::widthOf(first);
+    height_ = Decoder::heightOf(first);
     containerFrameCount_ = decoder_->input().indexedFrameCount();
+    estimatedFrameCount_ = decoder_->input().estimatedFrameCount();
     indexing_.start(path);
     opened_ = true;
     return true;
@@ -50,21 +68,37 @@ int VideoSource::frameCount() const
 {
     if (!opened_)
         return 0;
-    if (containerFrameCount_ > 0 && !indexing_.ready())
-        return containerFrameCount_;
+    if (indexing_.ready())
+        return index().frameCount();
+    return containerFrameCount_ > 0 ? containerFrameCount_ : estimatedFrameCount_;
+}
+
+int VideoSource::finalFrameCount() const
+{
+    if (!opened_ || containerFrameCount_ > 0)
+        return frameCount();
     return index().frameCount();
 }
+
+bool VideoSource::frameCountKnown() const { return opened_ && (containerFrameCount_ > 0 || indexing_.ready()); }
 
 bool VideoSource::seek(int frameIndex)
 {
     if (!opened_)
         return false;
-    grabbed_ = false;
-    if (!lost_ && held_ && current_ == frameIndex)
+    grabbed_ = nullptr;
+    if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex)
         return true;  // already there (the first frame after open): no need to wait for the index
     if (frameIndex < 0 || frameIndex >= index().frameCount())
         return false;
     settlePosition();
+    // Among the frames just decoded (a step back): deliver the kept pictures up to the
+    // decoder's own frame, then decode on from there.
+    if (!lost_ && recent_.find(frameIndex) && recent_.last() == current_) {
+        replay_ = frameIndex;
+        return true;
+    }
+    replay_ = -1;
 
     int64_t target = index().timestampOf(frameIndex);
     FrameIndex::Keyframe key = index().keyframeAtOrBefore(target);
@@ -91,24 +125,36 @@ bool VideoSource::seek(int frameIndex)
         return true;
     lost_ = true;
     held_ = false;
+    recent_.clear();
     return false;
 }
 
 bool VideoSource::grab()
 {
-    grabbed_ = false;
+    grabbed_ = nullptr;
     if (!opened_ || lost_)
         return false;
+    if (replay_ >= 0) {
+        grabbed_ = recent_.find(replay_);
+        if (replay_ < recent_.last()) {
+            ++replay_;
+        } else {
+            replay_ = -1;    // the decoder's own frame has now been delivered
+            held_ = false;
+        }
+        return true;
+    }
     if (held_) {
         held_ = false;
-        grabbed_ = true;
+        grabbed_ = decoder_->frame();
         return true;
     }
     // Playing on from the start while the index is still being built: frames come in
     // presentation order, so the next one is the next index; settlePosition() checks it.
     if (!positionSettled_ && !indexing_.ready() && decoder_->decodeNext()) {
         ++current_;
-        grabbed_ = true;
+        remember();
+        grabbed_ = decoder_->frame();
         return true;
     }
     settlePosition();
@@ -118,7 +164,8 @@ bool VideoSource::grab()
         int frame = index().frameAt(decoder_->timestamp());
         if (frame > current_) {
             current_ = frame;
-            grabbed_ = true;
+            remember();
+            grabbed_ = decoder_->frame();
             return true;
         }
     }
@@ -132,7 +179,7 @@ bool VideoSource::retrieve(cv::Mat& bgr)
         bgr.release();
         return false;
     }
-    return decoder_->toBgr(bgr);
+    return decoder_->toBgr(grabbed_, bgr);
 }
 
 bool VideoSource::read(cv::Mat& bgr)
@@ -149,6 +196,8 @@ int VideoSource::nextFrameIndex() const
         return 0;
     if (lost_)
         return frameCount();
+    if (replay_ >= 0)
+        return replay_;
     return held_ ? current_ : current_ + 1;
 }
 
@@ -160,8 +209,12 @@ void VideoSource::release()
     opened_ = false;
     width_ = height_ = 0;
     current_ = -1;
-    held_ = grabbed_ = lost_ = positionSettled_ = false;
+    held_ = lost_ = positionSettled_ = false;
+    grabbed_ = nullptr;
+    replay_ = -1;
+    recent_.clear();
     containerFrameCount_ = -1;
+    estimatedFrameCount_ = 1;
 }
 
 void VideoSource::settlePosition()
@@ -172,8 +225,12 @@ void VideoSource::settlePosition()
     positionSettled_ = true;
     if (current_ < 0)
         return;
-    // The frame the decoder holds, found by its own timestamp.
+    // The frame the decoder holds, found by its own timestamp. Frames kept while they were
+    // counted from the start are numbered again from it, or forgotten.
+    int counted = current_;
     current_ = index().frameAt(decoder_->timestamp());
+    if (current_ != counted)
+        recent_.clear();
     if (current_ < 0)
         held_ = false;  // a frame the index does not know is not delivered
 }
@@ -192,6 +249,7 @@ bool VideoSource::seekFrom(int64_t seekTimestamp, int64_t keyTimestamp, int fram
     int frame = index().frameAt(decoder_->timestamp());
     if (frame == frameIndex) {
         current_ = frame;
+        remember();
         held_ = true;
         lost_ = false;
         return true;
@@ -209,6 +267,7 @@ bool VideoSource::decodeForwardTo(int frameIndex)
         if (frame < 0)
             continue;  // not a frame the file shows
         current_ = frame;
+        remember();
         if (frame < frameIndex)
             continue;
         if (frame > frameIndex)
@@ -219,6 +278,9 @@ bool VideoSource::decodeForwardTo(int frameIndex)
     }
     return false;
 }
+
+// Keeps the decoder's frame as frame current_.
+void VideoSource::remember() { recent_.add(current_, decoder_->frame()); }
 
 bool VideoSource::rewind()
 {

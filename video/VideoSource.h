@@ -1,9 +1,11 @@
 #pragma once
 
 #include "video/BackgroundIndex.h"
+#include "video/RecentFrames.h"
 
 #include <opencv2/core.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,8 +18,11 @@ class Decoder;
 // seek starts decoding at a keyframe before the target and decodes forward until the
 // decoded frame carries the target's own timestamp.
 // Opening decodes the first frame at once and indexes the file on a thread of its own;
-// the first call that needs the index (a seek other than to the first frame, or the
-// frame count of a file whose container does not give it) waits for it.
+// the first call that needs the index (a seek other than to the first frame) waits for it.
+// Until the index is done, a file whose container does not list its frames reports a
+// provisional frame count (frameCountKnown() is false).
+// The pictures of the last frames decoded in a row (about 2 s of the video, at most
+// kRecentBytes) are kept, so a seek back among them costs one conversion, no decoding.
 class VideoSource {
 public:
     VideoSource();
@@ -29,7 +34,9 @@ public:
     bool isOpened() const;
     int width() const;                   // of the frames read() delivers (0 when not opened)
     int height() const;
-    int frameCount() const;              // the true number of frames the file presents (0 when not opened)
+    int frameCount() const;              // the true number of frames the file presents (0 when not opened); provisional while !frameCountKnown()
+    bool frameCountKnown() const;        // frameCount() is final (false when not opened)
+    int finalFrameCount() const;         // frameCount(), waiting for the index when the count is not final yet
     bool seek(int frameIndex);           // afterwards read() delivers frame frameIndex (presentation order, from 0); false when frameIndex is outside 0..frameCount()-1 or cannot be reached
     bool read(cv::Mat& bgr);             // the next frame, CV_8UC3 BGR, continuous; false and an empty mat past the end or on a decode error
     bool grab();                         // decode the next frame without converting it (frames skipped at high speed)
@@ -37,12 +44,17 @@ public:
     int nextFrameIndex() const;          // index of the frame the next read()/grab() delivers
     void release();
 
+    // The bound of the pictures kept for seeking back, in bytes, and what is kept now.
+    static constexpr std::size_t kRecentBytes = std::size_t{256} << 20;
+    std::size_t recentBytes() const { return recent_.bytes(); }
+
 private:
     const FrameIndex& index() const { return indexing_.wait(); }
     void settlePosition();
     bool seekFrom(int64_t seekTimestamp, int64_t keyTimestamp, int frameIndex);
     bool decodeForwardTo(int frameIndex);
     bool rewind();
+    void remember();
 
     std::string path_;
     std::unique_ptr<Decoder> decoder_;
@@ -51,11 +63,16 @@ private:
     int width_ = 0;
     int height_ = 0;
     int containerFrameCount_ = -1;  // the container's own count while the index is being built
+    int estimatedFrameCount_ = 1;   // from the container's duration, when it has no count
     // The frame the decoder holds (-1 before the first); when `held_` is set, the next
     // grab() delivers it without decoding (open and seek decode their frame to verify it).
     int current_ = -1;
     bool held_ = false;
-    bool grabbed_ = false;         // retrieve() has a frame to convert
+    // Frames decoded in a row up to current_; while `replay_` is not -1 the next grab()
+    // delivers kept frame replay_ instead of decoding.
+    RecentFrames recent_;
+    int replay_ = -1;
+    const AVFrame* grabbed_ = nullptr;  // the frame retrieve() converts (none after a failed grab)
     bool lost_ = false;            // a seek failed: nothing is delivered until the next good seek
     // current_ has been checked against the index: until then it counts the frames decoded
     // from the start of the file.

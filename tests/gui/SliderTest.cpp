@@ -69,6 +69,23 @@ TEST_F(SliderTest, SetValueClampsAndRelabelsWithoutReporting) {
     EXPECT_EQ(log.reports.size(), 1u);
 }
 
+TEST_F(SliderTest, NewMaximumKeepsTheRangeValueOrClampsItWithoutReporting) {
+    auto canvas = makeCanvas();
+    ChangeLog log;
+    log.listenTo(*canvas);
+    auto* slider = addTimeSlider(*canvas);
+    slider->setValue(250);
+    slider->setMaximum(2000);  // a longer range: the same value, half as far along
+    EXPECT_EQ(slider->getMaximum(), 2000);
+    EXPECT_FLOAT_EQ(slider->getRangeValue(), 250);
+    EXPECT_FLOAT_EQ(slider->getNormalizedValue(), 0.125f);
+    EXPECT_EQ(slider->labelWidget()->getText(), "TIME: : 250.00");
+    slider->setMaximum(100);  // shorter than the value: it moves to the new end
+    EXPECT_FLOAT_EQ(slider->getRangeValue(), 100);
+    EXPECT_FLOAT_EQ(slider->getNormalizedValue(), 1);
+    EXPECT_TRUE(log.reports.empty());
+}
+
 struct PointerCase {
     const char* title;
     std::vector<Input> inputs;

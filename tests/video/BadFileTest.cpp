@@ -60,7 +60,7 @@ TEST(BadFiles, ATruncatedFileDeliversItsGoodFramesThenFailsCleanly)
 
         video::VideoSource source;
         ASSERT_TRUE(source.open(truncated));
-        int frames = source.frameCount();
+        int frames = source.finalFrameCount();
         EXPECT_GT(frames, 30);
         EXPECT_LT(frames, 120);
         cv::Mat picture;
@@ -101,7 +101,7 @@ TEST(VideoSource, PlayingFromTheStartRightAfterOpening)
             ASSERT_TRUE(source.read(picture));
             EXPECT_EQ(readBarcode(picture), frame);
         }
-        EXPECT_EQ(source.frameCount(), 300);
+        EXPECT_EQ(source.finalFrameCount(), 300);
         EXPECT_EQ(source.nextFrameIndex(), 40);
         ASSERT_TRUE(source.read(picture));
         EXPECT_EQ(readBarcode(picture), 40);
@@ -122,7 +122,7 @@ TEST(VideoSource, ReleaseAndReopen)
     cv::Mat picture;
     ASSERT_TRUE(source.seek(20));
     ASSERT_TRUE(source.open(folder.file("b.mkv")));  // opening again replaces the first file
-    EXPECT_EQ(source.frameCount(), 50);
+    EXPECT_EQ(source.finalFrameCount(), 50);
     EXPECT_EQ(source.width(), 320);
     EXPECT_EQ(source.nextFrameIndex(), 0);
     ASSERT_TRUE(source.read(picture));

@@ -95,7 +95,7 @@ protected:
             ASSERT_TRUE(makeBarcodeClip(path_, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
         }
         ASSERT_TRUE(source_.open(path_)) << path_;
-        frames_ = source_.frameCount();
+        frames_ = source_.finalFrameCount();
         ASSERT_GT(frames_, 10);
         // Frame n of a clip shows barcode first + n; only a cut clip starts past 0.
         cv::Mat picture;
@@ -181,6 +181,30 @@ TEST_P(FrameExactness, SteppingBackAndForwardOneFrameAtATime)
         ASSERT_EQ(seekAndRead(frame), barcodeOf(frame)) << "step back to " << frame;
     for (int frame = std::max(0, start - 40); frame <= start; ++frame)
         ASSERT_EQ(seekAndRead(frame), barcodeOf(frame)) << "step forward to " << frame;
+}
+
+TEST_P(FrameExactness, SteppingBackOverFramesJustPlayedThenPlayingOn)
+{
+    // The frames just played are kept for stepping back: stepping back among them and
+    // playing on (grabbing some frames, reading others) must give the frames decoding
+    // gives, also where playing on passes the last frame kept and decoding takes over.
+    ASSERT_TRUE(source_.seek(0));
+    const int played = std::min(frames_ - 1, 80);
+    for (int frame = 0; frame <= played; ++frame)
+        ASSERT_TRUE(source_.grab());
+    cv::Mat picture;
+    for (int back = played - 1; back >= std::max(0, played - 50); back -= 7) {
+        EXPECT_EQ(seekAndRead(back), barcodeOf(back)) << "step back to " << back;
+        for (int next = back + 1; next <= std::min(back + 12, frames_ - 1); ++next) {
+            EXPECT_EQ(source_.nextFrameIndex(), next);
+            if (next % 2 == 1) {
+                ASSERT_TRUE(source_.grab());
+                continue;
+            }
+            ASSERT_TRUE(source_.read(picture)) << "frame " << next << " after step back to " << back;
+            EXPECT_EQ(readBarcode(picture), barcodeOf(next)) << "frame " << next << " after step back to " << back;
+        }
+    }
 }
 
 TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields)

@@ -1,0 +1,336 @@
+// Runs the comparison player in a real window, without frame pacing, through one
+// scenario and prints its figures as "figure NAME VALUE" lines (bench/run reads them).
+//   player_bench play SPEED VIDEO1 VIDEO2   main play at SPEED ("1.0x", "10.0x") to near the end
+//   player_bench seeks VIDEO                50 exact seeks of video 1 to random frames, and the
+//                                           time the decoder alone needs for the same frames
+//   player_bench stepback VIDEO1 VIDEO2     play 2 s of video at 1x, then 2 s of steps back with "a"
+//   player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
+//   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play does
+//   player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
+//                                           alone; when the video source knows the frame count
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ComparisonApp.h"
+#include "gui/Canvas.h"
+#include "gui/Radio.h"
+#include "gui/Slider.h"
+#include "kit/DataPath.h"
+#include "kit/GlutWindow.h"
+#include "kit/Loop.h"
+#include "video/Decoder.h"
+#include "video/FrameIndex.h"
+#include "video/InputFile.h"
+#include "video/VideoSource.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point programStart = Clock::now();
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void figure(const std::string& name, double value) { std::printf("figure %s %.3f\n", name.c_str(), value); }
+
+/// A line of /proc/self/status in megabytes (VmHWM: peak resident, VmRSS: resident now).
+double statusMegabytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::string(key).size() + 1) / 1024.0;
+    return -1;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+/// The player with hooks around its update and after its drawing: the scenario drives
+/// the player from them, as the window's frames come.
+class BenchApp : public framepair::ComparisonApp {
+public:
+    using ComparisonApp::ComparisonApp;
+    std::function<void(BenchApp&)> beforeUpdate;
+    std::function<void(BenchApp&)> afterDraw;
+    int frame = 0;  ///< frames drawn so far
+    double setupMilliseconds = 0;
+
+    void setup() override {
+        const auto start = Clock::now();
+        ComparisonApp::setup();
+        setupMilliseconds = millisecondsBetween(start, Clock::now());
+    }
+
+    double updateMilliseconds = 0;  ///< spent in the player's update, all frames
+    double drawMilliseconds = 0;    ///< spent in the player's drawing, all frames
+
+    void update() override {
+        if (beforeUpdate) beforeUpdate(*this);
+        const auto start = Clock::now();
+        ComparisonApp::update();
+        updateMilliseconds += millisecondsBetween(start, Clock::now());
+    }
+    void draw() override {
+        const auto start = Clock::now();
+        ComparisonApp::draw();
+        drawMilliseconds += millisecondsBetween(start, Clock::now());
+        ++frame;
+        if (afterDraw) afterDraw(*this);
+    }
+    void setSpeedLabel(const std::string& label) {
+        auto* radio = dynamic_cast<gui::Radio*>(panel("speed")->findWidget("RADIO"));
+        radio->activate(label);
+        radio->reportOwnChange();
+    }
+    static void quit() { kit::Loop::current()->requestQuit(); }
+};
+
+/// Opens the window and runs the app in it; false when there is no display.
+bool runInWindow(std::unique_ptr<BenchApp> app) {
+    kit::GlutWindow window;
+    if (!window.setupOpenGL(1300, 650, kit::GlutWindow::Mode::windowed)) return false;
+    window.setPacing(false);
+    window.runApp(std::move(app));
+    return true;
+}
+
+framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2) {
+    return framepair::VideoChoice{path1, path2, std::nullopt};
+}
+
+int play(const std::string& speed, const std::string& path1, const std::string& path2) {
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2));
+    Clock::time_point start, end;
+    float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
+    double updating = 0, drawing = 0;
+    int frames = 0;
+    app->beforeUpdate = [&](BenchApp& a) {
+        if (a.frame == 1) {
+            a.setSpeedLabel(speed);
+            a.keyPressed(' ');
+            start = Clock::now();
+            a.updateMilliseconds = a.drawMilliseconds = 0;
+            frames = a.frame;
+            start1 = a.getVideo1Slider()->getRangeValue();
+            start2 = a.getVideo2Slider()->getRangeValue();
+        }
+    };
+    app->afterDraw = [&](BenchApp& a) {
+        if (a.frame < 2) return;
+        // Stop a little before the end, where a video would stand still.
+        const float margin = 2.0f * static_cast<float>(a.getSpeedStep()) + 2.0f;
+        const float shorter = std::min(a.getFrameCount1(), a.getFrameCount2());
+        if (a.getVideo1Slider()->getRangeValue() + margin < shorter) return;
+        end = Clock::now();
+        frames = a.frame - frames;
+        updating = a.updateMilliseconds;
+        drawing = a.drawMilliseconds;
+        end1 = a.getVideo1Slider()->getRangeValue();
+        end2 = a.getVideo2Slider()->getRangeValue();
+        BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    const double seconds = millisecondsBetween(start, end) / 1000.0;
+    figure("frames_per_video", (end1 - start1 + end2 - start2) / 2);
+    figure("frames_per_second_per_video", (end1 - start1 + end2 - start2) / 2 / seconds);
+    figure("update_ms_per_frame", updating / std::max(1, frames));
+    figure("draw_ms_per_frame", drawing / std::max(1, frames));
+    figure("other_ms_per_frame", (seconds * 1000 - updating - drawing) / std::max(1, frames));
+    return 0;
+}
+
+/// Decodes from the keyframe before each target to the target and converts it: the least
+/// an exact seek can do.
+std::vector<double> seekFloor(const std::string& path, const std::vector<int>& targets) {
+    video::FrameIndex index;
+    video::InputFile input;
+    video::Decoder decoder;
+    std::vector<double> times;
+    if (!input.open(path) || !index.build(input) || !decoder.open(path)) return times;
+    cv::Mat bgr;
+    for (int target : targets) {
+        const auto start = Clock::now();
+        const int64_t timestamp = index.timestampOf(target);
+        decoder.seekBefore(index.keyframeAtOrBefore(timestamp).seekTimestamp);
+        while (decoder.decodeNext() && decoder.timestamp() < timestamp) {
+        }
+        decoder.toBgr(bgr);
+        times.push_back(millisecondsBetween(start, Clock::now()));
+    }
+    return times;
+}
+
+int seeks(const std::string& path) {
+    auto app = std::make_unique<BenchApp>(choiceOf(path, path));
+    std::vector<int> targets;
+    std::vector<double> times;
+    Clock::time_point start;
+    std::mt19937 random(7);
+    app->beforeUpdate = [&](BenchApp& a) {
+        gui::Slider* slider = a.getVideo1Slider();
+        if (targets.empty()) {
+            std::uniform_int_distribution<int> pick(0, static_cast<int>(a.getFrameCount1()) - 1);
+            for (int i = 0; i < 50; ++i) targets.push_back(pick(random));
+            slider->setValue(1);  // the first seek waits for the index: not measured
+            slider->reportOwnChange();
+            return;
+        }
+        if (times.size() >= targets.size()) return;
+        start = Clock::now();
+        slider->setValue(static_cast<float>(targets[times.size()]));
+        slider->reportOwnChange();
+    };
+    app->afterDraw = [&](BenchApp& a) {
+        if (a.frame < 2) return;
+        times.push_back(millisecondsBetween(start, Clock::now()));
+        if (times.size() == targets.size()) BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    const std::vector<double> floor = seekFloor(path, targets);
+    figure("seek_median_ms", percentile(times, 0.5));
+    figure("seek_p90_ms", percentile(times, 0.9));
+    figure("seek_floor_median_ms", percentile(floor, 0.5));
+    figure("seek_floor_p90_ms", percentile(floor, 0.9));
+    return 0;
+}
+
+int stepBack(const std::string& path1, const std::string& path2) {
+    auto app = std::make_unique<BenchApp>(framepair::VideoChoice{path1, path2, std::make_pair(150, 150)});
+    double frameRate = 30;
+    {
+        video::Decoder decoder;
+        if (decoder.open(path1) && decoder.frameRate() > 0) frameRate = decoder.frameRate();
+    }
+    const int twoSeconds = static_cast<int>(frameRate * 2 + 0.5);
+    std::vector<double> times;
+    Clock::time_point start;
+    int played = 0;
+    bool stepping = false;
+    app->beforeUpdate = [&](BenchApp& a) {
+        if (a.frame == 1) {
+            a.keyPressed(' ');
+        } else if (a.isMainPlaying() && ++played >= twoSeconds) {
+            a.keyPressed('a');  // pauses
+            stepping = true;
+        } else if (stepping) {
+            start = Clock::now();
+            a.keyPressed('a');
+        }
+    };
+    app->afterDraw = [&](BenchApp&) {
+        if (!stepping || start == Clock::time_point() || static_cast<int>(times.size()) >= twoSeconds) return;
+        times.push_back(millisecondsBetween(start, Clock::now()));
+        if (static_cast<int>(times.size()) == twoSeconds) BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    figure("steps_back", static_cast<double>(times.size()));
+    figure("step_back_median_ms", percentile(times, 0.5));
+    figure("step_back_worst_ms", percentile(times, 1.0));
+    figure("step_back_peak_rss_mb", statusMegabytes("VmHWM:"));
+
+    // What the kept frames of one video cost once the source has played on for a while.
+    video::VideoSource source;
+    cv::Mat bgr;
+    if (source.open(path1))
+        for (int i = 0; i < 3 * twoSeconds && source.read(bgr); ++i) {
+        }
+    figure("recent_frames_mb_per_video", static_cast<double>(source.recentBytes()) / (1 << 20));
+    return 0;
+}
+
+int open(const std::string& path1, const std::string& path2) {
+    const auto windowStart = Clock::now();
+    kit::GlutWindow window;
+    if (!window.setupOpenGL(1300, 650, kit::GlutWindow::Mode::windowed)) return 1;
+    window.setPacing(false);
+    const auto windowOpen = Clock::now();
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2));
+    double firstFrames = 0, setup = 0;
+    app->afterDraw = [&](BenchApp& a) {
+        if (a.frame == 1) {
+            firstFrames = millisecondsBetween(windowOpen, Clock::now());
+            setup = a.setupMilliseconds;
+        }
+        if (a.frame == 30) BenchApp::quit();
+    };
+    window.runApp(std::move(app));
+    figure("window_open_ms", millisecondsBetween(windowStart, windowOpen));
+    figure("process_start_to_window_ms", millisecondsBetween(programStart, windowOpen));
+    figure("first_frames_ms", firstFrames);
+    figure("setup_ms", setup);
+    figure("peak_rss_mb", statusMegabytes("VmHWM:"));
+    return 0;
+}
+
+/// The two video sources alone, read as main play reads them: STEP - 1 grabs and one
+/// read per video and update, without converting to the screen or drawing.
+int decode(const std::string& path1, const std::string& path2, int step) {
+    video::VideoSource sources[2];
+    if (!sources[0].open(path1) || !sources[1].open(path2)) return 1;
+    const int frames = std::min(sources[0].finalFrameCount(), sources[1].finalFrameCount()) - 2 * step;
+    cv::Mat bgr;
+    const auto start = Clock::now();
+    int read = 0;
+    for (; read + step <= frames; read += step)
+        for (video::VideoSource& source : sources) {
+            for (int i = 0; i < step - 1; ++i) source.grab();
+            source.read(bgr);
+        }
+    figure("source_frames_per_second_per_video", read / (millisecondsBetween(start, Clock::now()) / 1000));
+    return 0;
+}
+
+int openFloor(const std::string& path1, const std::string& path2) {
+    cv::Mat bgr;
+    const auto start = Clock::now();
+    for (const std::string& path : {path1, path2}) {
+        video::Decoder decoder;
+        if (!decoder.open(path) || !decoder.decodeNext() || !decoder.toBgr(bgr)) return 1;
+    }
+    figure("open_floor_ms", millisecondsBetween(start, Clock::now()));
+
+    const auto opening = Clock::now();
+    video::VideoSource source;
+    if (!source.open(path1)) return 1;
+    figure("source_open_ms", millisecondsBetween(opening, Clock::now()));
+    figure("provisional_count", source.frameCount());
+    while (!source.frameCountKnown()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    figure("count_final_ms", millisecondsBetween(opening, Clock::now()));
+    figure("final_count", source.frameCount());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kit::setDataRoot(FRAMEPAIR_DATA_DIR "/");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    // The player's own lines (display size, messages) would mix with the figures.
+    std::ostringstream quiet;
+    std::streambuf* output = std::cout.rdbuf(quiet.rdbuf());
+    int status = 2;
+    if (args.size() == 4 && args[0] == "play") status = play(args[1], args[2], args[3]);
+    else if (args.size() == 2 && args[0] == "seeks") status = seeks(args[1]);
+    else if (args.size() == 3 && args[0] == "stepback") status = stepBack(args[1], args[2]);
+    else if (args.size() == 3 && args[0] == "open") status = open(args[1], args[2]);
+    else if (args.size() == 4 && args[0] == "decode") status = decode(args[1], args[2], std::atoi(args[3].c_str()));
+    else if (args.size() == 3 && args[0] == "openfloor") status = openFloor(args[1], args[2]);
+    std::cout.rdbuf(output);
+    if (status == 2) std::fprintf(stderr, "usage: see the comment at the top of bench/player_bench.cpp\n");
+    return status;
+}
