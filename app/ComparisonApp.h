@@ -87,8 +87,9 @@ private:
     void adoptFinalFrameCounts();
     void uploadFrame(kit::Image& image);
     void uploadFrame(kit::Image& image, const cv::Mat& frame);
-    /// Reads `count` frames of a source, keeping only the last one in `into`.
-    void readFrames(video::VideoSource& source, int count, cv::Mat& into);
+    /// Reads `count` frames of a source, keeping only the last one in `into`;
+    /// false when that last frame could not be read.
+    bool readFrames(video::VideoSource& source, int count, cv::Mat& into);
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);

@@ -12,11 +12,11 @@
 
 namespace framepair {
 
-void ComparisonApp::readFrames(video::VideoSource& source, int count, cv::Mat& into) {
+bool ComparisonApp::readFrames(video::VideoSource& source, int count, cv::Mat& into) {
     // Frames before the last one are only decoded, never converted: they are
     // skipped at speeds above one frame per update.
     for (int i = 0; i < count - 1; ++i) source.grab();
-    source.read(into);
+    return source.read(into) && !into.empty();
 }
 
 void ComparisonApp::update() {
@@ -32,8 +32,9 @@ void ComparisonApp::update() {
             kit::Image& image;
             cv::Mat& frame;
             bool moves;
-        } lanes[] = {{video1Slider, source1, frameImage1, decodedFrame, false},
-                     {video2Slider, source2, frameImage2, decodedFrame2, false}};
+            bool read;
+        } lanes[] = {{video1Slider, source1, frameImage1, decodedFrame, false, false},
+                     {video2Slider, source2, frameImage2, decodedFrame2, false, false}};
         for (Lane& lane : lanes) {
             // The frame shown, as a whole number, so the end rule and the next
             // position do not drift with the slider's rounding.
@@ -46,14 +47,18 @@ void ComparisonApp::update() {
         std::future<void> second;
         if (lanes[1].moves)
             second = std::async(std::launch::async, [this, &lanes] {
-                readFrames(lanes[1].source, speedStep, lanes[1].frame);
+                lanes[1].read = readFrames(lanes[1].source, speedStep, lanes[1].frame);
             });
-        if (lanes[0].moves) readFrames(lanes[0].source, speedStep, lanes[0].frame);
+        if (lanes[0].moves) lanes[0].read = readFrames(lanes[0].source, speedStep, lanes[0].frame);
         if (second.valid()) second.get();
         for (Lane& lane : lanes) {
             if (!lane.moves) continue;
             const float v = static_cast<float>(frameAt(lane.slider->getRangeValue()));
-            uploadFrame(lane.image, lane.frame);
+            // A frame that cannot be decoded (a damaged file) leaves the last picture.
+            if (lane.read)
+                uploadFrame(lane.image, lane.frame);
+            else
+                std::cout << "cannot read frame " << static_cast<int>(v) + speedStep << std::endl;
             lane.slider->setValue(v + lane.slider->getIncrement() * static_cast<float>(speedStep));
         }
         timeSlider->setValue(timeSlider->getRangeValue() +
