@@ -27,6 +27,20 @@ bool hasSuffix(const std::string& s, const std::string& suffix) {
     return tail == suffix;
 }
 
+/// An argument as a one-line message can show it: control characters (a line
+/// end, a terminal escape) written as \xNN, so the message stays one plain line.
+std::string printable(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f)
+            out += std::string("\\x") + hex[c >> 4] + hex[c & 0xf];
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -82,7 +96,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 return fail("--at needs two frame numbers, as in --at 120,118");
             o.startFrames = std::make_pair(first, second);
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return fail("unknown option " + arg);
+            return fail("unknown option " + printable(arg));
         } else {
             videos.push_back(arg);
         }

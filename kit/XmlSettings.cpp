@@ -17,6 +17,7 @@ XmlSettings::~XmlSettings() = default;
 void XmlSettings::clear() {
     doc_->Clear();
     stack_.clear();
+    lastFound_ = LastFound{};
 }
 
 bool XmlSettings::load(const std::string& fileName) {
@@ -55,8 +56,18 @@ tinyxml2::XMLNode* XmlSettings::current() const {
 
 tinyxml2::XMLElement* XmlSettings::child(const std::string& name, int which) const {
     if (which < 0) return nullptr;
-    tinyxml2::XMLElement* e = current()->FirstChildElement(name.c_str());
-    for (int i = 0; e && i < which; ++i) e = e->NextSiblingElement(name.c_str());
+    // Elements are only ever appended (or all cleared), so one found earlier
+    // keeps its place among the elements of its name.
+    tinyxml2::XMLElement* e = nullptr;
+    int at = 0;
+    if (lastFound_.parent == current() && lastFound_.which <= which && lastFound_.name == name) {
+        e = lastFound_.element;
+        at = lastFound_.which;
+    } else {
+        e = current()->FirstChildElement(name.c_str());
+    }
+    for (; e && at < which; ++at) e = e->NextSiblingElement(name.c_str());
+    if (e && which > 0) lastFound_ = LastFound{current(), name, which, e};
     return e;
 }
 

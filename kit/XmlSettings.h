@@ -58,6 +58,18 @@ private:
 
     std::unique_ptr<tinyxml2::XMLDocument> doc_;
     std::vector<tinyxml2::XMLElement*> stack_;
+
+    /// The element child() found last (first ones are found at once and not
+    /// kept), so that reading the elements of one name in turn (0, 1, 2, ...)
+    /// goes on from there instead of counting from the first each time, which
+    /// made reading a large settings file take minutes.
+    struct LastFound {
+        const tinyxml2::XMLNode* parent = nullptr;
+        std::string name;
+        int which = -1;
+        tinyxml2::XMLElement* element = nullptr;
+    };
+    mutable LastFound lastFound_;
 };
 
 }  // namespace kit

@@ -1,0 +1,100 @@
+// Videos that open but are not whole or not ordinary, played the way a user
+// plays them: main play at 10x to the end, one video alone to its end, steps
+// back and forth with the keys. The player runs on the headless loop; after
+// every update each video must show the frame its slider names, or have said
+// that it cannot read it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BadFiles.h"
+#include "PlayerOnLoop.h"
+#include "Workspace.h"
+#include "app/ComparisonApp.h"
+#include "gui/Slider.h"
+
+namespace hardening {
+namespace {
+
+struct PlayCase {
+    const char* name;
+    std::function<std::string()> video1, video2;
+    bool readable1 = true;  ///< false where video 1's pictures are too small to carry a barcode
+};
+
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PlayCase> cases() {
+    using namespace files;
+    return {
+        {"TruncatedMp4", truncatedMp4, goodClip},
+        {"TruncatedMkv", truncatedMkv, truncatedMp4},
+        {"ContainerClaimsTooManyFrames", wrongCountAvi, goodClip},
+        {"NoFrameCountInContainer", noCountMkv, goodClip},
+        {"OneFrameVideo", oneFrameClip, goodClip},
+        {"OnePixelBesideCinemaSize", onePixelClip, cinemaClip, false},
+        {"OddWidthAndHeight", oddSizeClip, oneFrameClip},
+    };
+}
+
+class PlayThrough : public testing::TestWithParam<PlayCase> {
+protected:
+    /// Each video shows the frame its slider names, unless the player said it cannot read it.
+    void expectFramesMatch(PlayerOnLoop& player, const std::string& when) {
+        const std::string said = player.takeOutput();
+        if (said.find("cannot read frame") != std::string::npos) return;
+        for (int video : {1, 2}) {
+            if (video == 1 && !GetParam().readable1) continue;
+            gui::Slider* slider = video == 1 ? player.app().getVideo1Slider() : player.app().getVideo2Slider();
+            const int frame = static_cast<int>(slider->getRangeValue() + 0.5f);
+            const int count = static_cast<int>(video == 1 ? player.app().getFrameCount1()
+                                                          : player.app().getFrameCount2());
+            // At the top of the range (one past the last frame) the last picture stays.
+            const int expected = frame >= count ? count - 1 : frame;
+            const int shown = player.shown(video);
+            if (shown != expected) {
+                ADD_FAILURE() << when << ": video " << video << " shows " << shown << ", its slider says "
+                              << frame << " of " << count << "\n" << said;
+                failures_++;
+            }
+        }
+    }
+    int failures_ = 0;
+};
+
+TEST_P(PlayThrough, ShowsTheFrameItsSliderNames) {
+    const std::string v1 = GetParam().video1(), v2 = GetParam().video2();
+    ASSERT_FALSE(v1.empty() || v2.empty()) << "a test file could not be made";
+    Workspace workspace;
+    PlayerOnLoop player(workspace, {v1, v2, std::nullopt});
+    ASSERT_TRUE(player.app().hasVideos());
+    player.takeOutput();
+
+    for (int i = 0; i < 5; ++i) player.key('w');  // 10x
+    player.key(' ');
+    for (int update = 0; update < 40 && failures_ < 3; ++update) {
+        player.frame();
+        expectFramesMatch(player, "main play, update " + std::to_string(update));
+    }
+    player.key('a');  // pauses
+    for (int step = 0; step < 12 && failures_ < 3; ++step) {
+        player.key(step < 6 ? 'a' : 'd');
+        player.frame();
+        expectFramesMatch(player, "step " + std::to_string(step));
+    }
+    // Video 1 alone from the start, past its end.
+    gui::Slider* slider1 = player.app().getVideo1Slider();
+    slider1->setValue(0);
+    slider1->reportOwnChange();
+    player.click("video1", "PLAY_MAIN_BT1");
+    for (int update = 0; update < 120 && failures_ < 3; ++update) {
+        player.frame();
+        expectFramesMatch(player, "video 1 alone, update " + std::to_string(update));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayThrough, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace hardening
