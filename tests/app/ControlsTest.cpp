@@ -23,15 +23,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-class Controls : public ::testing::Test {
+class Controls : public apptest::TwoVideosTest {
 protected:
-    Player player{{{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}};
-    framepair::ComparisonApp& app = player.app();
-
-    void SetUp() override {
-        player.takeOutput();
-        player.frames();
-    }
     gui::Slider* time() { return app.getTimeSlider(); }
     gui::Slider* video1() { return app.getVideo1Slider(); }
     gui::Slider* video2() { return app.getVideo2Slider(); }

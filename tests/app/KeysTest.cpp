@@ -14,15 +14,8 @@ namespace {
 using apptest::clips;
 using apptest::Player;
 
-class Keys : public ::testing::Test {
+class Keys : public apptest::TwoVideosTest {
 protected:
-    Player player{{{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}};
-    framepair::ComparisonApp& app = player.app();
-
-    void SetUp() override {
-        player.takeOutput();
-        player.frames();
-    }
     gui::Toggle* mainToggle() {
         return dynamic_cast<gui::Toggle*>(player.widget("main", "PLAY_MAIN_BT"));
     }

@@ -12,15 +12,8 @@ namespace {
 using apptest::clips;
 using apptest::Player;
 
-class Playback : public ::testing::Test {
+class Playback : public apptest::TwoVideosTest {
 protected:
-    Player player{{{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}};
-    framepair::ComparisonApp& app = player.app();
-
-    void SetUp() override {
-        player.takeOutput();
-        player.frames();  // mouse input counts only after the first frame
-    }
     void pickSpeed(const std::string& option) { player.click(player.widget("speed", option)); }
     gui::Widget* mainPlay() { return player.widget("main", "PLAY_MAIN_BT"); }
 };

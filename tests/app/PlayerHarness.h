@@ -10,6 +10,7 @@
 #include "kit/Loop.h"
 #include "kit/RecordingRenderer.h"
 #include "Clips.h"
+#include <gtest/gtest.h>
 
 namespace gui {
 class Slider;
@@ -69,6 +70,19 @@ private:
     std::unique_ptr<kit::Loop> loop_;
     std::ostringstream output_;       ///< what the program writes to std::cout
     std::streambuf* previousOutput_ = nullptr;
+};
+
+/// A player on a 100-frame video 1 and a 150-frame video 2, past its first
+/// frame (mouse input counts only from then on), with setup's output taken.
+class TwoVideosTest : public ::testing::Test {
+protected:
+    Player player{{{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}};
+    framepair::ComparisonApp& app = player.app();
+
+    void SetUp() override {
+        player.takeOutput();
+        player.frames();
+    }
 };
 
 }  // namespace apptest
