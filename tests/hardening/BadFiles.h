@@ -24,6 +24,7 @@ std::string oneFrameClip();       ///< a single frame
 std::string noCountMkv();         ///< 60 frames; Matroska gives no frame count
 std::string rawStream();          ///< 60 frames of a bare H.264 stream: no container, no count, no times
 std::string wrongCountAvi();      ///< 60 frames of AVI whose header claims 6000
+std::string bulkyClip();          ///< 120 lossless keyframes, 320 x 180: more than a reader buffers
 
 }  // namespace files
 

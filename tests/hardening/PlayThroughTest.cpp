@@ -93,6 +93,44 @@ TEST_P(PlayThrough, ShowsTheFrameItsSliderNames) {
     }
 }
 
+// A file cut short while the player has it open (a recording on a share that
+// went away, a file overwritten): main play runs into frames that can no longer
+// be read. Each such frame is named on the console and the last picture that
+// could be read stays on screen; nothing empty is shown.
+TEST(MainPlay, KeepsTheLastPictureWhenTheFileIsCutWhilePlaying) {
+    Workspace workspace;
+    const std::string clip = workspace.file("shrinking.mp4");
+    const std::string bytes = readWhole(files::bulkyClip());
+    ASSERT_FALSE(bytes.empty()) << "a test file could not be made";
+    ASSERT_TRUE(writeWhole(clip, bytes));
+    PlayerOnLoop player(workspace, {clip, files::goodClip(), std::nullopt});
+    ASSERT_TRUE(player.app().hasVideos());
+    ASSERT_EQ(player.app().getFrameCount1(), 120);
+    ASSERT_TRUE(writeWhole(clip, bytes.substr(0, bytes.size() / 4)));
+    player.takeOutput();
+
+    player.key(' ');
+    int lastShown = player.shown(1);
+    ASSERT_EQ(lastShown, 0);
+    bool failed = false;
+    for (int update = 1; update <= 55; ++update) {
+        player.frame();
+        const std::string said = player.takeOutput();
+        const int shown = player.shown(1);
+        if (said.empty()) {
+            EXPECT_EQ(shown, update) << "a frame that could be read is shown";
+        } else {
+            failed = true;
+            EXPECT_EQ(said, "cannot read frame " + std::to_string(update) + "\n");
+            EXPECT_EQ(shown, lastShown) << "update " << update << ": the last picture stays";
+        }
+        lastShown = shown;
+        // Video 2, whole, plays on.
+        EXPECT_EQ(player.shown(2), update);
+    }
+    EXPECT_TRUE(failed) << "the cut never reached the player: a stronger cut is needed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Player, PlayThrough, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
 
