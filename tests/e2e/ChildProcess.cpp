@@ -34,14 +34,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const LaunchOpt
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<std::string> setEntries;
+    for (const auto& [name, value] : options.setVariables) setEntries.push_back(name + "=" + value);
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
         bool removed = false;
         for (const std::string& name : options.unsetVariables)
             removed = removed || entry.rfind(name + "=", 0) == 0;
+        for (const auto& set : options.setVariables)
+            removed = removed || entry.rfind(set.first + "=", 0) == 0;
         if (!removed) environment.push_back(*variable);
     }
+    for (std::string& entry : setEntries) environment.push_back(entry.data());
     environment.push_back(nullptr);
 
     pid_ = ::fork();

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -12,6 +13,7 @@ struct LaunchOptions {
     std::string stdoutPath = "/dev/null";  ///< where its standard output goes
     std::string stderrPath = "/dev/null";
     std::vector<std::string> unsetVariables;  ///< removed from the child's environment
+    std::vector<std::pair<std::string, std::string>> setVariables;  ///< set (or replaced) in it
 };
 
 /// A program started by a test. It never outlives the object: the destructor

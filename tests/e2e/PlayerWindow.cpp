@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "SanitizedRun.h"
+
 namespace e2e {
 
 namespace {
@@ -19,6 +21,7 @@ CommandResult runPlayer(const Workspace& workspace, const std::vector<std::strin
     argv.insert(argv.end(), args.begin(), args.end());
     LaunchOptions options;
     options.workingDir = workspace.path();
+    options.setVariables = testsupport::sanitizedRunEnvironment();
     if (!withDisplay) options.unsetVariables = {"DISPLAY"};
     return runCommand(argv, seconds, options);
 }
@@ -30,6 +33,7 @@ PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::st
     argv.insert(argv.end(), args.begin(), args.end());
     LaunchOptions options;
     options.workingDir = workspace.path();
+    options.setVariables = testsupport::sanitizedRunEnvironment();
     options.stdoutPath = stdoutPath_;
     options.stderrPath = stderrPath_;
     process_ = std::make_unique<ChildProcess>(argv, options);

@@ -12,6 +12,7 @@
 
 #include "BadFiles.h"
 #include "Process.h"
+#include "SanitizedRun.h"
 #include "Workspace.h"
 
 namespace hardening {
@@ -154,21 +155,6 @@ std::vector<BinaryCase> cases() {
 // Test names and failure messages show the case by its name.
 void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
 
-/// What the program needs in its environment to be judged by its sanitizers.
-/// The software OpenGL driver is loaded before the program starts: the window
-/// would unload it at exit, and the leaks of a library already unloaded carry no
-/// name a suppression could match, so they could not be told from ours.
-std::vector<std::pair<std::string, std::string>> sanitizerEnvironment() {
-#ifdef FRAMEPAIR_GL_DRIVER
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return {{"LD_PRELOAD", FRAMEPAIR_GL_DRIVER},
-            // The driver comes before the sanitizer's runtime in the list of libraries.
-            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
-#else
-    return {};
-#endif
-}
-
 /// Runs the program; a run whose window could not reach the display at all
 /// (the X server of a busy shared machine refusing a connection) is tried again,
 /// since it says nothing about the program.
@@ -205,7 +191,7 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     options.workingDir = workspace.path();
     options.timeoutSeconds = 120;
     options.withoutPermissionOverride = c.withoutPermissionOverride;
-    options.environment = sanitizerEnvironment();
+    options.environment = testsupport::sanitizedRunEnvironment();
     const RunResult run = runWithDisplay(argv, options);
     if (run.status == cannotDropPermissionOverride)
         GTEST_SKIP() << "cannot take root's file permission override away here";

@@ -1,0 +1,18 @@
+#include "SanitizedRun.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+std::vector<std::pair<std::string, std::string>> sanitizedRunEnvironment() {
+#ifdef FRAMEPAIR_GL_DRIVER
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {{"LD_PRELOAD", FRAMEPAIR_GL_DRIVER},
+            // The driver comes before the sanitizer's runtime in the list of libraries.
+            {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+#else
+    return {};
+#endif
+}
+
+}  // namespace testsupport
