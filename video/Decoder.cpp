@@ -102,6 +102,12 @@ namespace {
 // buffer. The picture therefore lies at the top of a buffer with spare rows.
 constexpr std::size_t kConverterOverrun = 256;
 
+// The same vector code, given rows exactly as wide as the picture, converts only
+// the whole blocks of a row and leaves the pixels after the last one as they were
+// (wrong colours at the right edge). Pictures whose width is not a multiple of
+// the block are converted into wider rows and copied from there.
+constexpr int kConverterBlock = 16;
+
 /// Bytes of the matrix's allocation that lie after its last row. (A view of the
 /// top rows keeps the whole allocation's dataend, so the end is computed.)
 std::size_t spareBytesAfter(const cv::Mat& m)
@@ -112,16 +118,16 @@ std::size_t spareBytesAfter(const cv::Mat& m)
     return m.u->size > used ? m.u->size - used : 0;
 }
 
-void allocateWithSpareRows(cv::Mat& bgr, int width, int height)
+void allocateWithSpareRows(cv::Mat& picture, int width, int height, int type)
 {
-    const bool reusable = bgr.rows == height && bgr.cols == width && bgr.type() == CV_8UC3 &&
-                          bgr.isContinuous() && spareBytesAfter(bgr) >= kConverterOverrun;
+    const bool reusable = picture.rows == height && picture.cols == width && picture.type() == type &&
+                          picture.isContinuous() && spareBytesAfter(picture) >= kConverterOverrun;
     if (reusable)
         return;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * CV_ELEM_SIZE(type);
     const int spareRows = static_cast<int>((kConverterOverrun + rowBytes - 1) / rowBytes);
-    cv::Mat buffer(height + spareRows, width, CV_8UC3);
-    bgr = buffer.rowRange(0, height);  // whole rows: still continuous
+    cv::Mat buffer(height + spareRows, width, type);
+    picture = buffer.rowRange(0, height);  // whole rows: still continuous
 }
 
 }  // namespace
@@ -146,23 +152,34 @@ bool Decoder::hasPicture(const AVFrame* frame)
 
 bool Decoder::toBgr(cv::Mat& bgr) { return toBgr(frame(), bgr); }
 
-bool Decoder::toBgr(const AVFrame* frame, cv::Mat& bgr)
+bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0) {
-        bgr.release();
+        picture.release();
         return false;
     }
+    const bool fourBytes = layout == PixelLayout::bgrx;
     int width = frame->width, height = frame->height;
+    // The fourth byte of BGRA is not used: the picture is opaque.
     converter_ = sws_getCachedContext(converter_, width, height, static_cast<AVPixelFormat>(frame->format), width,
-                                      height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                      height, fourBytes ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24, SWS_BICUBIC,
+                                      nullptr, nullptr, nullptr);
     if (!converter_) {
-        bgr.release();
+        picture.release();
         return false;
     }
-    allocateWithSpareRows(bgr, width, height);
-    uint8_t* planes[] = {bgr.data};
-    int strides[] = {static_cast<int>(bgr.step)};
+    const int type = fourBytes ? CV_8UC4 : CV_8UC3;
+    allocateWithSpareRows(picture, width, height, type);
+    const int blockWidth = (width + kConverterBlock - 1) / kConverterBlock * kConverterBlock;
+    const bool throughWideRows = blockWidth != width;
+    if (throughWideRows)
+        allocateWithSpareRows(wideRows_, blockWidth, height, type);
+    cv::Mat& target = throughWideRows ? wideRows_ : picture;
+    uint8_t* planes[] = {target.data};
+    int strides[] = {static_cast<int>(target.step)};
     sws_scale(converter_, frame->data, frame->linesize, 0, height, planes, strides);
+    if (throughWideRows)
+        wideRows_.colRange(0, width).copyTo(picture);  // same size and type: the buffer is kept
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/InputFile.h"
+#include "video/PixelLayout.h"
 
 #include <opencv2/core.hpp>
 
@@ -54,8 +55,10 @@ public:
 
     // Converts the frame decodeNext() delivered last into a continuous CV_8UC3 BGR matrix.
     bool toBgr(cv::Mat& bgr);
-    // Converts a frame of this stream (the last one or one kept from before).
-    bool toBgr(const AVFrame* frame, cv::Mat& bgr);
+    // Converts a frame of this stream (the last one or one kept from before) into a
+    // continuous matrix of the given layout (CV_8UC3 or CV_8UC4).
+    bool toBgr(const AVFrame* frame, cv::Mat& bgr) { return toPicture(frame, bgr, PixelLayout::bgr); }
+    bool toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout);
 
 private:
     InputFile input_;
@@ -63,6 +66,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* converter_ = nullptr;
+    cv::Mat wideRows_;  // conversions of pictures whose width the converter cannot do in place
     bool draining_ = false;
     bool haveFrame_ = false;
     int64_t timestamp_ = 0;

@@ -173,20 +173,20 @@ bool VideoSource::grab()
     return false;
 }
 
-bool VideoSource::retrieve(cv::Mat& bgr)
+bool VideoSource::retrieve(cv::Mat& picture)
 {
     if (!grabbed_) {
-        bgr.release();
+        picture.release();
         return false;
     }
-    return decoder_->toBgr(grabbed_, bgr);
+    return decoder_->toPicture(grabbed_, picture, layout_);
 }
 
-bool VideoSource::read(cv::Mat& bgr)
+bool VideoSource::read(cv::Mat& picture)
 {
     if (grab())
-        return retrieve(bgr);
-    bgr.release();
+        return retrieve(picture);
+    picture.release();
     return false;
 }
 

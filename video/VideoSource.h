@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/BackgroundIndex.h"
+#include "video/PixelLayout.h"
 #include "video/RecentFrames.h"
 
 #include <opencv2/core.hpp>
@@ -38,9 +39,10 @@ public:
     bool frameCountKnown() const;        // frameCount() is final (false when not opened)
     int finalFrameCount() const;         // frameCount(), waiting for the index when the count is not final yet
     bool seek(int frameIndex);           // afterwards read() delivers frame frameIndex (presentation order, from 0); false when frameIndex is outside 0..frameCount()-1 or cannot be reached
-    bool read(cv::Mat& bgr);             // the next frame, CV_8UC3 BGR, continuous; false and an empty mat past the end or on a decode error
+    bool read(cv::Mat& picture);         // the next frame, continuous, in the pixel layout set (BGR unless set otherwise); false and an empty mat past the end or on a decode error
     bool grab();                         // decode the next frame without converting it (frames skipped at high speed)
-    bool retrieve(cv::Mat& bgr);         // convert the frame of the last grab()
+    bool retrieve(cv::Mat& picture);     // convert the frame of the last grab()
+    void setPixelLayout(PixelLayout layout) { layout_ = layout; }  // of the pictures read() and retrieve() deliver
     int nextFrameIndex() const;          // index of the frame the next read()/grab() delivers
     void release();
 
@@ -57,6 +59,7 @@ private:
     void remember();
 
     std::string path_;
+    PixelLayout layout_ = PixelLayout::bgr;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;

@@ -2,6 +2,10 @@
 #include "video/VideoSource.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <fstream>
+#include <iterator>
 
 using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
@@ -16,16 +20,21 @@ namespace {
 TEST(Conversion, PicturesOfAnyWidthAreWholeRowsWithRoomAfterThem)
 {
     TempDir folder;
-    for (int width : {120, 98, 34}) {
+    for (int width : {120, 98, 34})
+    for (video::PixelLayout layout : {video::PixelLayout::bgr, video::PixelLayout::bgrx}) {
         const std::string clip = folder.file("w" + std::to_string(width) + ".mp4");
-        ASSERT_TRUE(makeBarcodeClip(clip, 6, width, 90));
+        if (layout == video::PixelLayout::bgr) {
+            ASSERT_TRUE(makeBarcodeClip(clip, 6, width, 90));
+        }
         video::VideoSource source;
         ASSERT_TRUE(source.open(clip));
+        source.setPixelLayout(layout);
         cv::Mat picture;
         const uchar* firstBuffer = nullptr;
         for (int frame = 0; frame < 6; ++frame) {
             ASSERT_TRUE(source.read(picture)) << width << " frame " << frame;
             EXPECT_EQ(picture.cols, width);
+            EXPECT_EQ(picture.type(), layout == video::PixelLayout::bgr ? CV_8UC3 : CV_8UC4);
             EXPECT_TRUE(picture.isContinuous());
             ASSERT_NE(picture.u, nullptr);
             const uchar* pictureEnd = picture.data + picture.total() * picture.elemSize();
@@ -34,6 +43,69 @@ TEST(Conversion, PicturesOfAnyWidthAreWholeRowsWithRoomAfterThem)
             if (frame == 0)
                 firstBuffer = picture.data;
             EXPECT_EQ(picture.data, firstBuffer) << "one buffer serves every frame of one size";
+        }
+    }
+}
+
+/// A clip of ffmpeg's colour test pattern (gradients and many colours).
+std::string colourClip(TempDir& folder, int width, int height)
+{
+    const std::string clip = folder.file("colours-" + std::to_string(width) + ".mp4");
+    const bool made = testsupport::runFfmpeg("-f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
+                                             std::to_string(height) + ":rate=30 -frames:v 1 -c:v libx264 "
+                                             "-pix_fmt yuv420p " + testsupport::shellQuote(clip));
+    return made ? clip : "";
+}
+
+/// The first frame as ffmpeg's own tools convert it to BGR.
+cv::Mat ffmpegsPicture(const std::string& clip, TempDir& folder, int width, int height)
+{
+    const std::string raw = folder.file("reference.bgr");
+    if (!testsupport::runFfmpeg("-i " + testsupport::shellQuote(clip) + " -frames:v 1 -f rawvideo -pix_fmt bgr24 " +
+                                testsupport::shellQuote(raw)))
+        return {};
+    std::ifstream in(raw, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() != static_cast<std::size_t>(width) * height * 3)
+        return {};
+    return cv::Mat(height, width, CV_8UC3, const_cast<char*>(bytes.data())).clone();
+}
+
+// Every column has its true colours, the last ones of a width that is not a
+// multiple of the converter's block included (they were left unconverted), in
+// both layouts; the four-byte layout carries exactly the colours of the
+// three-byte one.
+TEST(Conversion, EveryColumnHasTheColoursFfmpegGives)
+{
+    TempDir folder;
+    for (int width : {98, 34, 120, 1000}) {
+        const int height = 54;
+        const std::string clip = colourClip(folder, width, height);
+        ASSERT_FALSE(clip.empty());
+        const cv::Mat reference = ffmpegsPicture(clip, folder, width, height);
+        ASSERT_FALSE(reference.empty());
+        cv::Mat bgr;
+        for (video::PixelLayout layout : {video::PixelLayout::bgr, video::PixelLayout::bgrx}) {
+            video::VideoSource source;
+            ASSERT_TRUE(source.open(clip));
+            source.setPixelLayout(layout);
+            cv::Mat picture;
+            ASSERT_TRUE(source.read(picture));
+            cv::Mat colours = picture;
+            if (layout == video::PixelLayout::bgrx) {
+                cv::cvtColor(picture, colours, cv::COLOR_BGRA2BGR);
+                EXPECT_EQ(cv::norm(colours, bgr, cv::NORM_INF), 0) << "width " << width;
+            } else {
+                bgr = picture.clone();
+            }
+            // Per column, the largest difference from ffmpeg's own conversion.
+            cv::Mat difference;
+            cv::absdiff(colours, reference, difference);
+            for (int x = 0; x < width; ++x) {
+                double worst = 0;
+                cv::minMaxLoc(difference.col(x).reshape(1), nullptr, &worst);
+                ASSERT_LE(worst, 2) << "width " << width << ", column " << x;
+            }
         }
     }
 }
