@@ -35,6 +35,9 @@ bool ComparisonApp::openVideos() {
     }
     // Both files open at the same time: most of opening is decoding, which one file
     // alone does not spread over the machine's cores.
+    // Frames are read in the layout the renderer uploads fastest.
+    source1.setPixelLayout(video::PixelLayout::bgrx);
+    source2.setPixelLayout(video::PixelLayout::bgrx);
     std::future<bool> second = std::async(std::launch::async, [this, &path2] { return source2.open(path2); });
     source1.open(path1);
     second.get();
@@ -137,9 +140,11 @@ void ComparisonApp::adoptFinalFrameCounts() {
 void ComparisonApp::uploadFrame(kit::Image& image) { uploadFrame(image, decodedFrame); }
 
 void ComparisonApp::uploadFrame(kit::Image& image, const cv::Mat& frame) {
-    // OpenCV delivers blue, green, red; the image keeps that order and the
+    // The sources deliver blue, green, red and an unused fourth byte (three bytes
+    // where a source was not told otherwise); the image keeps that order and the
     // renderer uploads it as such, so nothing is swapped here.
-    image.setFromPixels(frame.data, frame.cols, frame.rows, kit::PixelFormat::bgr);
+    image.setFromPixels(frame.data, frame.cols, frame.rows,
+                        frame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
 }
 
 void ComparisonApp::draw() {

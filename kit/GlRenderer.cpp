@@ -29,7 +29,8 @@ GLenum glFormatOf(PixelFormat format, bool coverage) {
         case PixelFormat::rgb: return GL_RGB;
         case PixelFormat::bgr: return GL_BGR;
         case PixelFormat::rgba: return GL_RGBA;
-        case PixelFormat::bgra: return GL_BGRA;
+        case PixelFormat::bgra:
+        case PixelFormat::bgrx: return GL_BGRA;
     }
     return GL_RGB;
 }
@@ -60,6 +61,8 @@ void bindTexture(const Image& img, bool coverage) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, coverage ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Four-byte pixels go to a texture of unspecified layout (GL_RGBA, not GL_RGBA8): the
+        // driver then keeps them in the order given and an update is a plain copy.
         const GLint internal = coverage ? GL_ALPHA : (pixels.channels() == 4 ? GL_RGBA : GL_RGB);
         glTexImage2D(GL_TEXTURE_2D, 0, internal, pixels.cols, pixels.rows, 0, format,
                      GL_UNSIGNED_BYTE, pixels.data);
@@ -123,7 +126,7 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     if (!img.isAllocated()) return;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
-    if (img.pixels().channels() == 4 || tint.a < 255) {
+    if (hasAlpha(img.format()) || tint.a < 255) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }

@@ -21,7 +21,8 @@ int channelsOf(PixelFormat format) {
         case PixelFormat::rgb:
         case PixelFormat::bgr: return 3;
         case PixelFormat::rgba:
-        case PixelFormat::bgra: return 4;
+        case PixelFormat::bgra:
+        case PixelFormat::bgrx: return 4;
     }
     return 3;
 }

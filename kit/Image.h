@@ -7,8 +7,13 @@
 
 namespace kit {
 
-/// How the bytes handed to Image::setFromPixels are laid out.
-enum class PixelFormat { grey, rgb, bgr, rgba, bgra };
+/// How the bytes handed to Image::setFromPixels are laid out. bgrx is bgr with a
+/// fourth byte that means nothing: an opaque picture in the layout graphics
+/// drivers take as it is.
+enum class PixelFormat { grey, rgb, bgr, rgba, bgra, bgrx };
+
+/// Whether the pixels carry transparency (an alpha channel) that drawing must respect.
+inline bool hasAlpha(PixelFormat format) { return format == PixelFormat::rgba || format == PixelFormat::bgra; }
 
 /// Whatever a renderer keeps for an image or a font (a texture, say). The
 /// owner deletes it with itself, so the renderer's resources never outlive it.

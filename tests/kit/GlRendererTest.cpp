@@ -1,0 +1,79 @@
+// Pictures drawn by OpenGL in a real window (the tests run under Xvfb), checked
+// by the window's pixels: each pixel layout shows its true colours, and only
+// layouts with an alpha channel are blended.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <opencv2/imgcodecs.hpp>
+#include <vector>
+
+#include "kit/App.h"
+#include "kit/Graphics.h"
+#include "kit/GlutWindow.h"
+#include "kit/Image.h"
+
+namespace {
+
+struct Swatch {
+    const char* name;
+    kit::PixelFormat format;
+    std::vector<std::uint8_t> pixel;  ///< as handed to the image
+    cv::Vec3b expected;               ///< blue, green, red on the screen
+};
+
+const cv::Vec3b background(50, 50, 50);
+
+std::vector<Swatch> swatches() {
+    return {
+        {"bgr", kit::PixelFormat::bgr, {200, 10, 20}, {200, 10, 20}},
+        {"rgb", kit::PixelFormat::rgb, {200, 10, 20}, {20, 10, 200}},
+        // The fourth byte of bgrx means nothing: even 0 leaves the picture opaque.
+        {"bgrx with a zero fourth byte", kit::PixelFormat::bgrx, {30, 180, 240, 0}, {30, 180, 240}},
+        {"bgrx", kit::PixelFormat::bgrx, {90, 60, 30, 255}, {90, 60, 30}},
+        {"bgra, transparent", kit::PixelFormat::bgra, {30, 180, 240, 0}, background},
+        {"rgba, opaque", kit::PixelFormat::rgba, {30, 180, 240, 255}, {240, 180, 30}},
+    };
+}
+
+/// Draws each swatch as a 4 x 4 picture stretched to a 40 x 40 square, side by side.
+class SwatchApp : public kit::App {
+public:
+    void setup() override {
+        for (const Swatch& swatch : swatches()) {
+            const int channels = static_cast<int>(swatch.pixel.size());
+            std::vector<std::uint8_t> pixels;
+            for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), swatch.pixel.begin(), swatch.pixel.end());
+            images_.emplace_back();
+            images_.back().setFromPixels(pixels.data(), 4, 4, swatch.format);
+            EXPECT_EQ(images_.back().pixels().channels(), channels);
+        }
+    }
+    void draw() override {
+        kit::setBackground(kit::Color(background[2], background[1], background[0], 255));
+        for (std::size_t i = 0; i < images_.size(); ++i)
+            images_[i].draw(10.0f + 50.0f * static_cast<float>(i), 10.0f, 40.0f, 40.0f);
+    }
+
+private:
+    std::vector<kit::Image> images_;
+};
+
+TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    const std::string snapshot = testing::TempDir() + "gl-swatches.png";
+    kit::GlutWindow window;
+    ASSERT_TRUE(window.setupOpenGL(320, 60, kit::GlutWindow::Mode::windowed, "swatches"));
+    window.snapshotAfter(2, snapshot);
+    ASSERT_EQ(window.runApp(std::make_unique<SwatchApp>()), 0);
+
+    const cv::Mat screen = cv::imread(snapshot, cv::IMREAD_COLOR);
+    ASSERT_FALSE(screen.empty());
+    const std::vector<Swatch> all = swatches();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const cv::Vec3b shown = screen.at<cv::Vec3b>(30, 30 + 50 * static_cast<int>(i));
+        EXPECT_EQ(shown, all[i].expected) << all[i].name;
+    }
+    EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
+}
+
+}  // namespace
