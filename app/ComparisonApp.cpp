@@ -3,6 +3,7 @@
 #include "app/ComparisonApp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <iostream>
 
@@ -84,6 +85,7 @@ void ComparisonApp::setup() {
     displayHeight = displayWidth / aspectRatio;
     std::cout << displayWidth << ", " << displayHeight << "\n";
 
+    fitPicturesToDisplay();
     // The first frames are converted at the same time too.
     std::future<void> first2 = std::async(std::launch::async, [this] {
         source2.seek(0);
@@ -135,6 +137,14 @@ void ComparisonApp::adoptFinalFrameCounts() {
     maxFrameCount = std::max(frameCount1, frameCount2);
     timeSlider->setMaximum(maxFrameCount);
     mainPosition = timeSlider->getRangeValue();
+}
+
+void ComparisonApp::fitPicturesToDisplay() {
+    // Whole pixels that cover the rectangle (its height is seldom a whole number).
+    const int width = static_cast<int>(std::ceil(displayWidth));
+    const int height = static_cast<int>(std::ceil(displayHeight));
+    source1.setLargestPictureSize(width, height);
+    source2.setLargestPictureSize(width, height);
 }
 
 void ComparisonApp::uploadFrame(kit::Image& image) { uploadFrame(image, decodedFrame); }

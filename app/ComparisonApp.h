@@ -85,6 +85,10 @@ private:
     /// Once a source has counted its frames (a long file is counted after its first
     /// frames show), its slider and the time slider take the final count.
     void adoptFinalFrameCounts();
+    /// Frames larger than the rectangle they are shown in are shrunk to it as they are
+    /// converted, so the picture is averaged rather than thinned out by the graphics
+    /// card, and no more pixels than are shown are copied and uploaded.
+    void fitPicturesToDisplay();
     void uploadFrame(kit::Image& image);
     void uploadFrame(kit::Image& image, const cv::Mat& frame);
     /// Reads `count` frames of a source, keeping only the last one in `into`;

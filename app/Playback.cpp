@@ -24,6 +24,7 @@ void ComparisonApp::update() {
     adoptFinalFrameCounts();
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
+    fitPicturesToDisplay();
 
     if (mainPlaying) {
         struct Lane {

@@ -152,18 +152,22 @@ bool Decoder::hasPicture(const AVFrame* frame)
 
 bool Decoder::toBgr(cv::Mat& bgr) { return toBgr(frame(), bgr); }
 
-bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout)
+bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size)
 {
     if (!frame || frame->width <= 0 || frame->height <= 0) {
         picture.release();
         return false;
     }
     const bool fourBytes = layout == PixelLayout::bgrx;
-    int width = frame->width, height = frame->height;
-    // The fourth byte of BGRA is not used: the picture is opaque.
-    converter_ = sws_getCachedContext(converter_, width, height, static_cast<AVPixelFormat>(frame->format), width,
-                                      height, fourBytes ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24, SWS_BICUBIC,
-                                      nullptr, nullptr, nullptr);
+    const int width = size.width > 0 ? size.width : frame->width;
+    const int height = size.height > 0 ? size.height : frame->height;
+    // Shrinking averages the pixels each new one covers (no aliasing of fine detail);
+    // enlarging, or converting at the same size, interpolates smoothly. The fourth byte
+    // of BGRA is not used: the picture is opaque.
+    const bool shrinking = width < frame->width || height < frame->height;
+    converter_ = sws_getCachedContext(converter_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                      width, height, fourBytes ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24,
+                                      shrinking ? SWS_AREA : SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!converter_) {
         picture.release();
         return false;
@@ -177,7 +181,7 @@ bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layo
     cv::Mat& target = throughWideRows ? wideRows_ : picture;
     uint8_t* planes[] = {target.data};
     int strides[] = {static_cast<int>(target.step)};
-    sws_scale(converter_, frame->data, frame->linesize, 0, height, planes, strides);
+    sws_scale(converter_, frame->data, frame->linesize, 0, frame->height, planes, strides);
     if (throughWideRows)
         wideRows_.colRange(0, width).copyTo(picture);  // same size and type: the buffer is kept
     return true;

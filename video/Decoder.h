@@ -56,9 +56,10 @@ public:
     // Converts the frame decodeNext() delivered last into a continuous CV_8UC3 BGR matrix.
     bool toBgr(cv::Mat& bgr);
     // Converts a frame of this stream (the last one or one kept from before) into a
-    // continuous matrix of the given layout (CV_8UC3 or CV_8UC4).
+    // continuous matrix of the given layout (CV_8UC3 or CV_8UC4), at the frame's own size
+    // or resampled to `size` (shrunk by averaging the pixels each new one covers).
     bool toBgr(const AVFrame* frame, cv::Mat& bgr) { return toPicture(frame, bgr, PixelLayout::bgr); }
-    bool toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout);
+    bool toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size = {});
 
 private:
     InputFile input_;

@@ -179,7 +179,10 @@ bool VideoSource::retrieve(cv::Mat& picture)
         picture.release();
         return false;
     }
-    return decoder_->toPicture(grabbed_, picture, layout_);
+    auto bounded = [](int own, int largest) { return largest > 0 && largest < own ? largest : own; };
+    const cv::Size size(bounded(Decoder::widthOf(grabbed_), largest_.width),
+                        bounded(Decoder::heightOf(grabbed_), largest_.height));
+    return decoder_->toPicture(grabbed_, picture, layout_, size);
 }
 
 bool VideoSource::read(cv::Mat& picture)

@@ -33,7 +33,7 @@ public:
 
     bool open(const std::string& path);  // false when the file is not a decodable video (no message printed: the caller prints)
     bool isOpened() const;
-    int width() const;                   // of the frames read() delivers (0 when not opened)
+    int width() const;                   // the video's own picture size (0 when not opened)
     int height() const;
     int frameCount() const;              // the true number of frames the file presents (0 when not opened); provisional while !frameCountKnown()
     bool frameCountKnown() const;        // frameCount() is final (false when not opened)
@@ -43,6 +43,9 @@ public:
     bool grab();                         // decode the next frame without converting it (frames skipped at high speed)
     bool retrieve(cv::Mat& picture);     // convert the frame of the last grab()
     void setPixelLayout(PixelLayout layout) { layout_ = layout; }  // of the pictures read() and retrieve() deliver
+    // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
+    // they are shown at, say); 0 or less: no bound on that axis.
+    void setLargestPictureSize(int width, int height) { largest_ = cv::Size(width, height); }
     int nextFrameIndex() const;          // index of the frame the next read()/grab() delivers
     void release();
 
@@ -60,6 +63,7 @@ private:
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;
+    cv::Size largest_;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;

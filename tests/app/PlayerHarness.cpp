@@ -37,6 +37,7 @@ struct ClipStore {
         clips.frames150 = cachedClip("frames150.mp4", 150, 160, 90);
         clips.frames40 = cachedClip("frames40.mp4", 40, 160, 90);
         clips.fourByThree = cachedClip("four-by-three.mp4", 40, 120, 90);
+        clips.large = cachedClip("large.mp4", 30, 800, 450);
         clips.notAVideo = std::string(FRAMEPAIR_CLIP_CACHE) + "/not-a-video.mp4";
         if (FILE* text = std::fopen(clips.notAVideo.c_str(), "w")) {
             std::fputs("this is not a video\n", text);

@@ -19,9 +19,10 @@ class Widget;
 
 namespace apptest {
 
-/// Barcode clips made once for the whole test program (160 × 90, 16:9).
+/// Barcode clips made once for the whole test program (160 × 90, 16:9, but for
+/// fourByThree, 120 × 90, and large, 30 frames of 800 × 450).
 struct Clips {
-    std::string frames100, frames150, frames40, fourByThree, notAVideo;
+    std::string frames100, frames150, frames40, fourByThree, large, notAVideo;
 };
 const Clips& clips();
 

@@ -110,4 +110,61 @@ TEST(Conversion, EveryColumnHasTheColoursFfmpegGives)
     }
 }
 
+// A bound on the picture size shrinks each axis that exceeds it and leaves the
+// others; the frame delivered is the same frame.
+TEST(Conversion, PicturesAreShrunkToTheLargestSizeOnEachAxisThatExceedsIt)
+{
+    TempDir folder;
+    const std::string clip = folder.file("barcodes.mp4");
+    ASSERT_TRUE(makeBarcodeClip(clip, 3, 320, 180));
+    struct Case {
+        int boundWidth, boundHeight, width, height;
+    } cases[] = {
+        {0, 0, 320, 180},      // no bound
+        {160, 90, 160, 90},    // both axes
+        {400, 100, 320, 100},  // the height only
+        {200, 0, 200, 180},    // the width only
+        {640, 360, 320, 180},  // larger than the picture: never enlarged
+    };
+    for (const Case& c : cases) {
+        video::VideoSource source;
+        ASSERT_TRUE(source.open(clip));
+        source.setLargestPictureSize(c.boundWidth, c.boundHeight);
+        cv::Mat picture;
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(source.read(picture));
+            EXPECT_EQ(picture.cols, c.width) << c.boundWidth << " x " << c.boundHeight;
+            EXPECT_EQ(picture.rows, c.height) << c.boundWidth << " x " << c.boundHeight;
+            EXPECT_EQ(readBarcode(picture), frame);
+        }
+        EXPECT_EQ(source.width(), 320) << "the video's own size";
+    }
+}
+
+// Shrinking averages the pixels each new one covers: one-pixel stripes of black
+// and white halved in width become an even grey, where picking every other
+// pixel would give black or white.
+TEST(Conversion, ShrinkingAveragesFineDetail)
+{
+    TempDir folder;
+    const std::string clip = folder.file("stripes.mp4");
+    ASSERT_TRUE(testsupport::runFfmpeg("-f lavfi -i \"nullsrc=size=320x180:rate=30,geq=lum='255*mod(X,2)':cb=128:cr=128\" "
+                                       "-frames:v 1 -c:v libx264 -qp 0 -pix_fmt yuv444p " +
+                                       testsupport::shellQuote(clip)));
+    video::VideoSource source;
+    ASSERT_TRUE(source.open(clip));
+    source.setPixelLayout(video::PixelLayout::bgrx);
+    source.setLargestPictureSize(160, 90);
+    cv::Mat picture;
+    ASSERT_TRUE(source.read(picture));
+    ASSERT_EQ(picture.cols, 160);
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, cv::COLOR_BGRA2GRAY);
+    double darkest = 0, lightest = 0;
+    // Away from the left and right edges, where the filter meets the border.
+    cv::minMaxLoc(grey.colRange(2, 158), &darkest, &lightest);
+    EXPECT_GE(darkest, 100);
+    EXPECT_LE(lightest, 155);
+}
+
 }  // namespace
