@@ -5,11 +5,12 @@
 //                                           time the decoder alone needs for the same frames
 //   player_bench stepback VIDEO1 VIDEO2     play 2 s of video at 1x, then 2 s of steps back with "a"
 //   player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
-//   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play does
+//   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play reads them
 //   player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
 //                                           alone; when the video source knows the frame count
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -277,11 +278,16 @@ int open(const std::string& path1, const std::string& path2) {
     return 0;
 }
 
-/// The two video sources alone, read as main play reads them: STEP - 1 grabs and one
-/// read per video and update, without converting to the screen or drawing.
+/// The two video sources alone, read as main play reads them (STEP - 1 grabs and one
+/// read per video and update, pictures converted as the player has them converted for
+/// its 1300-pixel window), one after the other, without a window or drawing.
 int decode(const std::string& path1, const std::string& path2, int step) {
     video::VideoSource sources[2];
     if (!sources[0].open(path1) || !sources[1].open(path2)) return 1;
+    for (video::VideoSource& source : sources) {
+        source.setPixelLayout(video::PixelLayout::bgrx);
+        source.setLargestPictureSize(570, static_cast<int>(std::ceil(570.0 * sources[0].height() / sources[0].width())));
+    }
     const int frames = std::min(sources[0].finalFrameCount(), sources[1].finalFrameCount()) - 2 * step;
     cv::Mat bgr;
     const auto start = Clock::now();
