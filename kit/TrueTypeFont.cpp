@@ -3,7 +3,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
 #include <iostream>
 
 #include "kit/DataPath.h"
@@ -54,6 +60,45 @@ std::vector<std::uint8_t> coverageOf(const FT_Bitmap& bitmap) {
     return out;
 }
 
+
+/// Fonts rendered before in this process. Every panel loads the interface font at
+/// the same sizes; rendering each glyph once per size instead of once per panel
+/// keeps start-up short. A font file is known by its path, size and modification
+/// time, so a file changed on disk is rendered again.
+struct RenderedFont {
+    std::vector<TrueTypeFont::Glyph> glyphs;
+    std::vector<bool> present;
+    cv::Mat atlas;
+    float lineHeight = 0;
+};
+
+struct FontKey {
+    std::string path;
+    int pointSize, dpi;
+    bool antiAliased, fullCharacterSet;
+    long long fileSize, modifiedNanoseconds;
+    auto tied() const {
+        return std::tie(path, pointSize, dpi, antiAliased, fullCharacterSet, fileSize, modifiedNanoseconds);
+    }
+    bool operator<(const FontKey& other) const { return tied() < other.tied(); }
+};
+
+std::mutex renderedFontsMutex;
+std::map<FontKey, RenderedFont>& renderedFonts() {
+    static std::map<FontKey, RenderedFont> fonts;
+    return fonts;
+}
+
+/// The key of a font file as it is on disk now; nothing when it cannot be examined.
+std::optional<FontKey> keyOf(const std::string& path, int pointSize, int dpi, bool antiAliased,
+                             bool fullCharacterSet) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const long long modified = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    return FontKey{path, pointSize, dpi, antiAliased, fullCharacterSet, static_cast<long long>(status.st_size),
+                   modified};
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> TrueTypeFont::decode(const std::string& s) {
@@ -94,6 +139,21 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
     pointSize_ = pointSize;
 
     const std::string path = dataPath(relativePath);
+    const std::optional<FontKey> key = keyOf(path, pointSize, dpi, antiAliased, fullCharacterSet);
+    if (key) {
+        std::lock_guard<std::mutex> lock(renderedFontsMutex);
+        const auto found = renderedFonts().find(*key);
+        if (found != renderedFonts().end()) {
+            const RenderedFont& font = found->second;
+            glyphs_ = font.glyphs;
+            present_ = font.present;
+            lineHeight_ = font.lineHeight;
+            atlas_.setFromPixels(font.atlas.data, font.atlas.cols, font.atlas.rows, PixelFormat::grey);
+            loaded_ = true;
+            return true;
+        }
+    }
+
     FT_Library library = freeType();
     FT_Face face = nullptr;
     if (!library || pointSize <= 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
@@ -158,6 +218,10 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
     }
     atlas_.setFromPixels(atlasPixels.data(), atlasWidth, atlasHeight, PixelFormat::grey);
 
+    if (key) {
+        std::lock_guard<std::mutex> lock(renderedFontsMutex);
+        renderedFonts()[*key] = RenderedFont{glyphs_, present_, atlas_.pixels().clone(), lineHeight_};
+    }
     loaded_ = true;
     return true;
 }

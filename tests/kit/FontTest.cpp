@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <opencv2/core.hpp>
+
 #include "kit/DataPath.h"
 #include "kit/Graphics.h"
 #include "kit/RecordingRenderer.h"
@@ -75,6 +79,35 @@ TEST_F(FontTest, DrawStringHandsTheBaselineAndCurrentColourToTheRenderer) {
     EXPECT_EQ(recorder.calls[0].y, 34);
     EXPECT_EQ(recorder.calls[0].color, kit::Color(255, 0, 0, 255));
     EXPECT_EQ(recorder.calls[0].font, &font);
+}
+
+// A font loaded again at the same size is the same font (it is rendered once
+// per process), and a font file changed on disk in between is read again: a file
+// spoilt since is refused, not served from memory.
+TEST_F(FontTest, LoadingAgainGivesTheSameFontUnlessTheFileChanged) {
+    const std::string folder = testing::TempDir() + "font-again/";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::ifstream original(std::string(FRAMEPAIR_DATA_DIR) + fontFile, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    std::ofstream(folder + "font.ttf", std::ios::binary) << bytes;
+    kit::setDataRoot(folder);
+
+    kit::TrueTypeFont first, second;
+    ASSERT_TRUE(first.load("font.ttf", 8));
+    ASSERT_TRUE(second.load("font.ttf", 8));
+    EXPECT_EQ(second.getStringBoundingBox("VIDEO 1: 75.00", 0, 0), first.getStringBoundingBox("VIDEO 1: 75.00", 0, 0));
+    EXPECT_EQ(second.lineHeight(), first.lineHeight());
+    EXPECT_EQ(cv::norm(second.atlas().pixels(), first.atlas().pixels(), cv::NORM_INF), 0);
+
+    // The same file, cut short: no longer a font.
+    std::ofstream(folder + "font.ttf", std::ios::binary | std::ios::trunc) << bytes.substr(0, 1000);
+    kit::TrueTypeFont spoilt;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(spoilt.load("font.ttf", 8));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot load font"), std::string::npos);
+    EXPECT_FALSE(spoilt.isLoaded());
+    std::remove((folder + "font.ttf").c_str());
 }
 
 TEST(FontDecode, Utf8AndStrayBytes) {
