@@ -11,6 +11,7 @@
 #include "kit/Graphics.h"
 #include "kit/GlutWindow.h"
 #include "kit/Image.h"
+#include "SanitizedRun.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ private:
 
 TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    testsupport::keepOpenGlDriverLoaded();
     const std::string snapshot = testing::TempDir() + "gl-swatches.png";
     kit::GlutWindow window;
     ASSERT_TRUE(window.setupOpenGL(320, 60, kit::GlutWindow::Mode::windowed, "swatches"));

@@ -1,5 +1,7 @@
 #include "SanitizedRun.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 namespace testsupport {
@@ -12,6 +14,12 @@ std::vector<std::pair<std::string, std::string>> sanitizedRunEnvironment() {
             {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
 #else
     return {};
+#endif
+}
+
+void keepOpenGlDriverLoaded() {
+#ifdef FRAMEPAIR_GL_DRIVER
+    dlopen(FRAMEPAIR_GL_DRIVER, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 #endif
 }
 

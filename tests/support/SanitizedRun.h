@@ -13,4 +13,8 @@ namespace testsupport {
 /// suppression could match. Empty in an ordinary build.
 std::vector<std::pair<std::string, std::string>> sanitizedRunEnvironment();
 
+/// The same for a test that opens a window itself: in a sanitized build the
+/// software OpenGL driver is loaded here for good; nothing otherwise.
+void keepOpenGlDriverLoaded();
+
 }  // namespace testsupport
