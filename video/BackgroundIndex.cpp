@@ -2,6 +2,11 @@
 
 #include "video/InputFile.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+
 namespace video {
 
 BackgroundIndex::~BackgroundIndex() { cancel(); }
@@ -10,6 +15,10 @@ void BackgroundIndex::start(const std::string& path)
 {
     cancel();
     thread_ = std::thread([this, path] {
+        // Indexing gives way to decoding: the first frames, and the frames played while a
+        // long file is still being indexed, come first. (On Linux a thread has a nice
+        // value of its own; raising it needs no permission.)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         InputFile input;
         if (input.open(path))
             index_.build(input, &cancelled_);
