@@ -26,7 +26,7 @@ struct BinaryCase {
     /// Lays out the workspace; returns the arguments before the snapshot options.
     std::function<std::vector<std::string>(Workspace&)> prepare;
     int status;                      ///< expected exit status
-    std::vector<std::string> lines;  ///< each must be (part of) one printed line
+    std::vector<std::string> lines;  ///< each must be (part of) one printed line; "a|b": either
     bool snapshot;                   ///< whether the picture must be written
     int shown1 = notChecked;         ///< frame index the picture shows for video 1 (-1: none readable)
     int shown2 = notChecked;
@@ -72,10 +72,13 @@ int shownInSnapshot(const cv::Mat& shot, int video, double aspect) {
     return testsupport::readBarcode(shot(cv::Rect(x, 20, width, height)));
 }
 
-bool printedLine(const std::string& out, const std::string& part) {
+bool printedLine(const std::string& out, const std::string& expected) {
     std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(part) != std::string::npos) return true;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream alternatives(expected);
+        for (std::string part; std::getline(alternatives, part, '|');)
+            if (line.find(part) != std::string::npos) return true;
+    }
     return false;
 }
 
@@ -124,8 +127,10 @@ std::vector<BinaryCase> cases() {
         {"BareStreamWithoutContainer", named(rawStream, goodClip, "59,30"), 0, {"unable to load video"}, true,
          notChecked, 30},
         {"ContainerClaimsTooManyFrames", named(wrongCountAvi, goodClip, "59,30"), 0, {}, true, 59, 30},
+        // Whether the slider already knows the true count (and so stops the request at 60)
+        // depends on whether the frame index was finished before the window opened.
         {"ContainerClaimsTooManyFramesAskedPastTheEnd", named(wrongCountAvi, goodClip, "100,30"), 0,
-         {"cannot read frame 60"}, true, 0, 30},
+         {"cannot read frame 60|cannot read frame 100"}, true, 0, 30},
         {"FontMissing", interfaceFile("GUI/DejaVuSans-Bold.ttf", removed), 0, {"cannot load font"}, true, 5, 6},
         {"FontCorrupt", interfaceFile("GUI/DejaVuSans-Bold.ttf", garbage), 0, {"cannot load font"}, true, 5, 6},
         {"FontTruncated", interfaceFile("GUI/DejaVuSans-Bold.ttf", halved), 0, {}, true, 5, 6},
