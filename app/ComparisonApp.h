@@ -8,6 +8,7 @@
 
 #include "gui/EventArgs.h"
 #include "kit/App.h"
+#include "app/ReadAhead.h"
 #include "kit/Image.h"
 #include "video/VideoSource.h"
 
@@ -91,9 +92,8 @@ private:
     void fitPicturesToDisplay();
     void uploadFrame(kit::Image& image);
     void uploadFrame(kit::Image& image, const cv::Mat& frame);
-    /// Reads `count` frames of a source, keeping only the last one in `into`;
-    /// false when that last frame could not be read.
-    bool readFrames(video::VideoSource& source, int count, cv::Mat& into);
+    /// One update of main play: both videos move on by the speed's number of frames.
+    void playMain();
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
@@ -123,6 +123,10 @@ private:
     cv::Mat decodedFrame2;  ///< video 2's, while both videos decode at once
     video::VideoSource source1;
     video::VideoSource source2;
+    /// Main play's next frames, read while the window draws (after the sources:
+    /// a read under way ends before they go).
+    ReadAhead readAhead1;
+    ReadAhead readAhead2;
     kit::Image frameImage1;
     kit::Image frameImage2;
     std::unique_ptr<kit::Image> helpPicture;

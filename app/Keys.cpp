@@ -84,6 +84,8 @@ void ComparisonApp::exit() {
     aboutPanel.reset();
     video1Slider = video2Slider = timeSlider = nullptr;
     helpPicture.reset();  // after the overlay that showed it
+    readAhead1.forget();
+    readAhead2.forget();
     source1.release();
     source2.release();
     decodedFrame.release();

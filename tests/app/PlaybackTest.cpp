@@ -1,4 +1,6 @@
 // The playback clock: single and main play, the end rule, seeks and layout.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "PlayerHarness.h"
@@ -83,6 +85,44 @@ TEST_F(Playback, MainPlayMovesAVideoOncePerUpdateEvenWhileItPlaysAlone) {
     player.frames(2);
     EXPECT_EQ(player.shown(1), 10);
     EXPECT_EQ(player.shown(2), 6);
+}
+
+// Main play reads each update's frames while the update before is drawn. Whatever
+// happens in between (a new speed, a pause, one video playing alone, a seek, a
+// step), every picture must be the frame its slider names, and the frames read
+// ahead must not be lost nor shown twice.
+TEST_F(Playback, FramesReadAheadNeverShowAFrameOtherThanTheSlidersOwn) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int updates;
+        int frame1, frame2;
+    } steps[] = {
+        {"main play at 3 frames", [&] { pickSpeed("3.0x"); player.click(mainPlay()); }, 3, 9, 9},
+        {"a new speed while playing", [&] { pickSpeed("5.0x"); }, 2, 19, 19},
+        {"pause and play between two updates", [&] { player.click(mainPlay()); player.click(mainPlay()); }, 1,
+         24, 24},
+        {"paused", [&] { player.click(mainPlay()); }, 1, 24, 24},
+        {"video 1 alone", [&] { player.click(player.widget("video1", "PLAY_MAIN_BT1")); }, 2, 34, 24},
+        {"main play again", [&] {
+             player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+             player.click(mainPlay());
+         }, 1, 39, 29},
+        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1Slider(), 60); }, 1, 65, 34},
+        {"a key pauses", [&] { player.key('a'); }, 1, 65, 34},
+        {"a step back", [&] { player.key('a'); }, 1, 64, 33},
+        {"a step forward", [&] { player.key('d'); }, 1, 65, 34},
+        {"main play at 1 frame", [&] { pickSpeed("1.0x"); player.click(mainPlay()); }, 4, 69, 38},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        player.frames(step.updates);
+        EXPECT_EQ(player.shown(1), step.frame1) << step.what;
+        EXPECT_EQ(player.shown(2), step.frame2) << step.what;
+        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), step.frame1) << step.what;
+        EXPECT_FLOAT_EQ(app.getVideo2Slider()->getRangeValue(), step.frame2) << step.what;
+    }
+    EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
 }
 
 TEST_F(Playback, PlayAfterASeekGoesOnFromTheFrameAfterIt) {
