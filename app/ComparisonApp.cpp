@@ -39,6 +39,9 @@ bool ComparisonApp::openVideos() {
     // Frames are read in the layout the renderer uploads fastest.
     source1.setPixelLayout(video::PixelLayout::bgrx);
     source2.setPixelLayout(video::PixelLayout::bgrx);
+    // Main play reads up to one update ahead of the frame shown (ReadAhead).
+    source1.setFramesReadAhead(largestSpeedStep());
+    source2.setFramesReadAhead(largestSpeedStep());
     std::future<bool> second = std::async(std::launch::async, [this, &path2] { return source2.open(path2); });
     source1.open(path1);
     second.get();

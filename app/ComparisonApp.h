@@ -97,6 +97,8 @@ private:
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
+    /// The most frames an update moves a video by (at the highest speed).
+    static int largestSpeedStep();
 
     VideoChoice choice;
     bool videosFound = false;

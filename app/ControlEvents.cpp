@@ -1,5 +1,6 @@
 // The one change handler of all panels: play toggles, seeks from the sliders,
 // the speed choice, the about overlay and the frame-number export.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -52,6 +53,12 @@ void ComparisonApp::setSpeed(const std::string& option) {
         kit::setFrameRate(static_cast<int>(baseFrameRate * speed.rateFactor));
         return;
     }
+}
+
+int ComparisonApp::largestSpeedStep() {
+    int largest = 1;
+    for (const Speed& speed : speeds) largest = std::max(largest, speed.step);
+    return largest;
 }
 
 void ComparisonApp::onControlEvent(gui::EventArgs& event) {

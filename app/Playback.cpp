@@ -1,7 +1,8 @@
 // The playback clock: each update advances the playing timelines by a whole
 // number of frames, and the two seeks jump a video to a given frame. The
 // positions live in the sliders: a video slider's value is the index of the
-// frame shown, the time slider's value is the main position.
+// frame shown, the time slider's value is the main position. Main play reads
+// each update's frames while the window draws the update before (ReadAhead).
 #include <functional>
 #include <future>
 #include <iostream>

@@ -47,7 +47,7 @@ bool VideoSource::open(const std::string& path)
     current_ = 0;
     held_ = true;
     positionSettled_ = false;
-    recent_.setLimits(recentFramesFor(decoder_->frameRate()), kRecentBytes);
+    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
     remember();
     width_ = Decoder::widthOf(first);
     height_ = Decoder::heightOf(first);
@@ -56,6 +56,13 @@ bool VideoSource::open(const std::string& path)
     indexing_.start(path);
     opened_ = true;
     return true;
+}
+
+void VideoSource::setFramesReadAhead(int frames)
+{
+    framesReadAhead_ = std::max(0, frames);
+    if (opened_)
+        recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
 }
 
 bool VideoSource::isOpened() const { return opened_; }

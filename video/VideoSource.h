@@ -46,12 +46,17 @@ public:
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
     void setLargestPictureSize(int width, int height) { largest_ = cv::Size(width, height); }
+    // Frames a player reads beyond the one it shows (the next update's, read ahead): the
+    // frames kept for stepping back then cover these too, so a step back still reaches
+    // the whole 2 s before the frame shown.
+    void setFramesReadAhead(int frames);
     int nextFrameIndex() const;          // index of the frame the next read()/grab() delivers
     void release();
 
     // The bound of the pictures kept for seeking back, in bytes, and what is kept now.
     static constexpr std::size_t kRecentBytes = std::size_t{256} << 20;
     std::size_t recentBytes() const { return recent_.bytes(); }
+    int recentFrames() const { return recent_.size(); }
 
 private:
     const FrameIndex& index() const { return indexing_.wait(); }
@@ -64,6 +69,7 @@ private:
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;
     cv::Size largest_;
+    int framesReadAhead_ = 0;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;

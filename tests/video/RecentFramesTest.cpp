@@ -5,6 +5,7 @@
 #include "Clips.h"
 #include "video/Decoder.h"
 #include "video/RecentFrames.h"
+#include "video/VideoSource.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,31 @@ TEST_F(RecentFramesTest, KeepsNothingWithoutRoomOrWithoutAFrame)
     recent_.setLimits(4, std::size_t{1} << 30);
     recent_.add(1, nullptr);
     EXPECT_TRUE(recent_.empty());
+}
+
+// A source keeps 2 s of frames before the one shown; a player that reads frames ahead
+// of the one it shows has it keep those as well, so its steps back still reach 2 s.
+TEST(VideoSourceRecentFrames, CoverTwoSecondsAndTheFramesReadAhead)
+{
+    TempDir folder;
+    ASSERT_TRUE(makeBarcodeClip(folder.file("clip.mp4"), 100, 160, 90, 30));
+    const struct {
+        int readAhead;
+        int kept;  // 2 s at 30 frames/s, the frame shown, the frames read ahead
+    } cases[] = {{0, 61}, {10, 71}};
+    for (const auto& c : cases) {
+        video::VideoSource source;
+        source.setFramesReadAhead(c.readAhead);
+        ASSERT_TRUE(source.open(folder.file("clip.mp4")));
+        cv::Mat picture;
+        for (int frame = 0; frame < 90; ++frame)
+            ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(source.recentFrames(), c.kept) << c.readAhead << " frames read ahead";
+        // The oldest frame kept is delivered from memory, exactly.
+        ASSERT_TRUE(source.seek(90 - c.kept));
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), 90 - c.kept);
+    }
 }
 
 }  // namespace
