@@ -6,9 +6,9 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "app/ReadAhead.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
-#include "app/ReadAhead.h"
 #include "kit/Image.h"
 #include "video/VideoSource.h"
 

@@ -43,7 +43,6 @@ public:
     void finish();
 
 private:
-
     video::VideoSource* source_ = nullptr;  ///< set while a read is held
     std::future<bool> reading_;
     cv::Mat picture_;

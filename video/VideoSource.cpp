@@ -47,7 +47,7 @@ bool VideoSource::open(const std::string& path)
     current_ = 0;
     held_ = true;
     positionSettled_ = false;
-    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
+    limitRecentFrames();
     remember();
     width_ = Decoder::widthOf(first);
     height_ = Decoder::heightOf(first);
@@ -62,7 +62,12 @@ void VideoSource::setFramesReadAhead(int frames)
 {
     framesReadAhead_ = std::max(0, frames);
     if (opened_)
-        recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
+        limitRecentFrames();
+}
+
+void VideoSource::limitRecentFrames()
+{
+    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
 }
 
 bool VideoSource::isOpened() const { return opened_; }

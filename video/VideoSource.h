@@ -65,6 +65,7 @@ private:
     bool decodeForwardTo(int frameIndex);
     bool rewind();
     void remember();
+    void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;
