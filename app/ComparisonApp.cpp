@@ -34,14 +34,14 @@ bool ComparisonApp::openVideos() {
         path1 = kit::dataPath(videoFolder + "/" + entries[0]);
         path2 = kit::dataPath(videoFolder + "/" + entries[1]);
     }
-    // Both files open at the same time: most of opening is decoding, which one file
-    // alone does not spread over the machine's cores.
     // Frames are read in the layout the renderer uploads fastest.
     source1.setPixelLayout(video::PixelLayout::bgrx);
     source2.setPixelLayout(video::PixelLayout::bgrx);
     // Main play reads up to one update ahead of the frame shown (ReadAhead).
     source1.setFramesReadAhead(largestSpeedStep());
     source2.setFramesReadAhead(largestSpeedStep());
+    // Both files open at the same time: most of opening is decoding, which one file
+    // alone does not spread over the machine's cores.
     std::future<bool> second = std::async(std::launch::async, [this, &path2] { return source2.open(path2); });
     source1.open(path1);
     second.get();

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <tuple>
-#include <iostream>
 
 #include "kit/DataPath.h"
 #include "kit/Graphics.h"
@@ -59,7 +59,6 @@ std::vector<std::uint8_t> coverageOf(const FT_Bitmap& bitmap) {
     }
     return out;
 }
-
 
 /// Fonts rendered before in this process. Every panel loads the interface font at
 /// the same sizes; rendering each glyph once per size instead of once per panel

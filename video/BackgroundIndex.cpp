@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-
 namespace video {
 
 BackgroundIndex::~BackgroundIndex() { cancel(); }
