@@ -14,12 +14,16 @@ namespace fs = std::filesystem;
 namespace {
 std::string root = "data/";
 
-/// An absolute, tidy form of a path (no "." or ".." parts), ending in '/'.
-std::string absoluteFolder(const fs::path& folder) {
+/// An absolute, tidy form of a path (no "." or ".." parts).
+std::string fullPath(const fs::path& path) {
     std::error_code error;
-    fs::path full = fs::absolute(folder, error);
-    if (error) full = folder;
-    std::string text = full.lexically_normal().string();
+    const fs::path full = fs::absolute(path, error);
+    return (error ? path : full).lexically_normal().string();
+}
+
+/// The same for a folder, ending in '/'.
+std::string absoluteFolder(const fs::path& folder) {
+    std::string text = fullPath(folder);
     if (!text.empty() && text.back() != '/') text += '/';
     return text;
 }
@@ -61,10 +65,7 @@ std::string findDataRoot(const char* overrideFolder, const std::vector<std::stri
 void reportUnusableFile(const std::string& what, const std::string& path, const std::string& detail) {
     static std::mutex reportedMutex;
     static std::set<std::string> reported;
-    std::error_code error;
-    fs::path full = fs::absolute(path, error);
-    if (error) full = path;
-    const std::string line = what + " \"" + full.lexically_normal().string() + "\"" + detail;
+    const std::string line = what + " \"" + fullPath(path) + "\"" + detail;
     std::lock_guard<std::mutex> lock(reportedMutex);
     if (reported.insert(line).second) std::cout << line << std::endl;
 }
