@@ -206,25 +206,15 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
         if (entry.path().extension() == ".deb") deb = entry.path().string();
     ASSERT_FALSE(deb.empty()) << pack.out;
 
-    // The listing names folders too ("./usr/bin/"): keep the leaves under ./usr/.
-    const CommandResult contents = runCommand({"dpkg-deb", "-c", deb}, runSeconds);
-    ASSERT_EQ(contents.status, 0) << contents.err;
-    std::set<std::string> listed;
-    for (const std::string& line : splitLines(contents.out)) {
-        const size_t path = line.find(" ./usr/");
-        if (path == std::string::npos) continue;
-        std::string name = line.substr(path + 7);
-        name = name.substr(0, name.find(" -> "));
-        if (!name.empty()) listed.insert(name);
-    }
-    std::set<std::string> leaves;
-    for (const std::string& name : listed) {
-        const std::string folder = name.back() == '/' ? name : "";
-        bool holdsSomething = false;
-        for (const std::string& other : listed) holdsSomething |= !folder.empty() && other != name && other.rfind(folder, 0) == 0;
-        if (!holdsSomething) leaves.insert(folder.empty() ? name : name.substr(0, name.size() - 1));
-    }
-    EXPECT_EQ(leaves, installedFiles);
+    // Unpacked, it holds what an install under /usr holds.
+    const std::string unpacked = output.file("unpacked");
+    const CommandResult unpack = runCommand({"dpkg-deb", "-x", deb, unpacked}, runSeconds);
+    ASSERT_EQ(unpack.status, 0) << unpack.err;
+    EXPECT_EQ(leavesUnder(unpacked + "/usr"), installedFiles);
+    std::set<std::string> topLevel;
+    for (const fs::directory_entry& entry : fs::directory_iterator(unpacked))
+        topLevel.insert(entry.path().filename().string());
+    EXPECT_EQ(topLevel, std::set<std::string>{"usr"});
 
     const CommandResult depends = runCommand({"dpkg-deb", "-f", deb, "Depends"}, runSeconds);
     ASSERT_EQ(depends.status, 0) << depends.err;

@@ -49,6 +49,8 @@ TEST(DataPath, DataRootIsTheOverrideOrTheFirstFolderBesideTheProgramThatExists) 
     ASSERT_TRUE(fs::create_directory(dir.file("b")));
     const std::string a = dir.file("a"), b = dir.file("b"), none = dir.file("none");
     const std::string cwd = fs::current_path().string();
+    // executableFolder() is "/x/y/": the folder above it is "/x/".
+    const std::string programParent = fs::path(kit::executableFolder()).parent_path().parent_path().string() + "/";
 
     struct Case {
         const char* what;
@@ -62,7 +64,7 @@ TEST(DataPath, DataRootIsTheOverrideOrTheFirstFolderBesideTheProgramThatExists) 
         {"an empty override counts as none", "", {a}, a + "/"},
         {"no override: the first that exists", nullptr, {none, b, a}, b + "/"},
         {"none exists: the last, for the messages", nullptr, {a + "/x", none}, none + "/"},
-        {"relative to the executable's folder", nullptr, {".."}, fs::path(kit::executableFolder()).parent_path().parent_path().string() + "/"},
+        {"relative to the executable's folder", nullptr, {".."}, programParent},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kit::findDataRoot(c.overrideFolder, c.besideExecutable), c.expected) << c.what;
