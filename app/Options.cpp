@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -43,17 +44,31 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
+const std::vector<ControlHelp>& optionHelp() {
+    static const std::vector<ControlHelp> options = {
+        {"--at N1,N2", "start with video 1 at frame N1 and video 2 at frame N2"},
+        {"--snapshot FILE.png", "run N frames, write the window to FILE.png and quit"},
+        {"--frames N", "frames to run before the snapshot (default 1)"},
+        {"--no-pacing", "run frames back to back (for benchmarks)"},
+        {"--help", "this text, with the keys and controls"},
+        {"--version", "the program's version"},
+    };
+    return options;
+}
+
 std::string usageText() {
-    return "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
-           "       framepair --help | --version\n"
-           "\n"
-           "Without videos, the first two files of data/video/ (by name) are compared.\n"
-           "  --at N1,N2          start with video 1 at frame N1 and video 2 at frame N2\n"
-           "  --snapshot FILE.png run N frames, write the window to FILE.png and quit\n"
-           "  --frames N          frames to run before the snapshot (default 1)\n"
-           "  --no-pacing         run frames back to back (for benchmarks)\n"
-           "  --help              this text, with the keys and controls\n"
-           "  --version           the program's version\n";
+    std::string text =
+        "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
+        "       framepair --help | --version\n"
+        "\n"
+        "Without videos, the first two files of video/ in the data folder (by name) are compared;\n"
+        "the data folder is data/ beside the program when built, PREFIX/share/framepair/ when\n"
+        "installed, or the folder that the environment variable FRAMEPAIR_DATA names.\n";
+    size_t width = 0;
+    for (const ControlHelp& row : optionHelp()) width = std::max(width, row.control.size());
+    for (const ControlHelp& row : optionHelp())
+        text += "  " + row.control + std::string(width - row.control.size() + 1, ' ') + row.action + "\n";
+    return text;
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/Controls.h"
+
 namespace framepair {
 
 /// What the command line asked for. Without arguments the program lists
@@ -26,7 +28,11 @@ struct ParsedOptions {
 /// Reads the arguments (without the program name).
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 
-/// The usage line and the options.
+/// The command-line options and what each does, in the order --help lists them
+/// (the man page is made from the same table).
+const std::vector<ControlHelp>& optionHelp();
+
+/// The usage lines and the options.
 std::string usageText();
 
 }  // namespace framepair

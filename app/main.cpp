@@ -1,4 +1,5 @@
 // framepair: compares two videos frame by frame, side by side.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/Controls.h"
 #include "app/Options.h"
 #include "app/VideoFolder.h"
+#include "kit/DataPath.h"
 #include "kit/GlutWindow.h"
 
 namespace {
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
         std::cout << "framepair " << FRAMEPAIR_VERSION << std::endl;
         return 0;
     }
+
+    // The font, pictures and video/ folder: beside the executable in the build
+    // tree, in the share folder once installed, or where FRAMEPAIR_DATA says.
+    kit::setDataRoot(kit::findDataRoot(std::getenv("FRAMEPAIR_DATA"), {"data", FRAMEPAIR_INSTALLED_DATA}));
 
     // Without two videos there is nothing to compare: say so before any window opens.
     if (options.video1.empty() && listVideoFolder().size() < 2) {

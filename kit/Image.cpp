@@ -1,7 +1,6 @@
 #include "kit/Image.h"
 
 #include <cstring>
-#include <iostream>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/core/utils/logger.hpp>
@@ -56,7 +55,7 @@ bool Image::load(const std::string& relativePath) {
         loaded.release();
     }
     if (loaded.empty() || loaded.dims != 2) {
-        std::cout << "cannot load image \"" << path << "\"" << std::endl;
+        reportUnusableFile("cannot load image", path);
         clear();
         return false;
     }
@@ -69,7 +68,7 @@ bool Image::load(const std::string& relativePath) {
         case 3: format_ = PixelFormat::bgr; break;
         case 4: format_ = PixelFormat::bgra; break;
         default:
-            std::cout << "cannot load image \"" << path << "\": unsupported channel count" << std::endl;
+            reportUnusableFile("cannot load image", path, ": unsupported channel count");
             clear();
             return false;
     }

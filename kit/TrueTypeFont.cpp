@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -156,7 +155,7 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
     FT_Library library = freeType();
     FT_Face face = nullptr;
     if (!library || pointSize <= 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-        std::cout << "cannot load font \"" << path << "\"" << std::endl;
+        reportUnusableFile("cannot load font", path);
         return false;
     }
     // The point size is taken as the height of the font's cell (ascender to
@@ -169,7 +168,7 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
     request.horiResolution = static_cast<FT_UInt>(dpi);
     request.vertResolution = static_cast<FT_UInt>(dpi);
     if (FT_Request_Size(face, &request) != 0) {
-        std::cout << "cannot load font \"" << path << "\" at " << pointSize << " points" << std::endl;
+        reportUnusableFile("cannot load font", path, " at " + std::to_string(pointSize) + " points");
         FT_Done_Face(face);
         return false;
     }

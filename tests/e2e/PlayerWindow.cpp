@@ -15,13 +15,19 @@ constexpr double windowTimeout = 10.0;
 
 std::string playerBinary() { return FRAMEPAIR_BINARY; }
 
+LaunchOptions launchIn(const Workspace& workspace) {
+    LaunchOptions options;
+    options.workingDir = workspace.path();
+    options.setVariables = testsupport::sanitizedRunEnvironment();
+    options.setVariables.emplace_back("FRAMEPAIR_DATA", workspace.file("data"));
+    return options;
+}
+
 CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
                         double seconds, bool withDisplay) {
     std::vector<std::string> argv{playerBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    LaunchOptions options;
-    options.workingDir = workspace.path();
-    options.setVariables = testsupport::sanitizedRunEnvironment();
+    LaunchOptions options = launchIn(workspace);
     if (!withDisplay) options.unsetVariables = {"DISPLAY"};
     return runCommand(argv, seconds, options);
 }
@@ -31,9 +37,7 @@ PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::st
     if (!hold_.held()) return;
     std::vector<std::string> argv{playerBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    LaunchOptions options;
-    options.workingDir = workspace.path();
-    options.setVariables = testsupport::sanitizedRunEnvironment();
+    LaunchOptions options = launchIn(workspace);
     options.stdoutPath = stdoutPath_;
     options.stderrPath = stderrPath_;
     process_ = std::make_unique<ChildProcess>(argv, options);

@@ -15,6 +15,10 @@ namespace e2e {
 /// The path of the framepair binary under test.
 std::string playerBinary();
 
+/// How framepair is started in a workspace: there, with the workspace's data/
+/// as its data folder (FRAMEPAIR_DATA).
+LaunchOptions launchIn(const Workspace& workspace);
+
 /// Runs framepair to its end in a workspace (bounded by `seconds`), without or
 /// with the display in its environment.
 CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,

@@ -8,8 +8,9 @@
 
 namespace e2e {
 
-/// A working directory laid out the way framepair expects one: data/video/ for
-/// the clips, and the interface files of the repository's data/ linked in.
+/// A working directory with a data folder laid out the way framepair expects
+/// one: data/video/ for the clips, and the interface files of the repository's
+/// data/ linked in (the player is pointed at it with FRAMEPAIR_DATA).
 /// Deleted with the object.
 class Workspace {
 public:

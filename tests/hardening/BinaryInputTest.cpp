@@ -197,6 +197,7 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     options.timeoutSeconds = 120;
     options.withoutPermissionOverride = c.withoutPermissionOverride;
     options.environment = testsupport::sanitizedRunEnvironment();
+    options.environment.emplace_back("FRAMEPAIR_DATA", workspace.file("data"));
     const RunResult run = runWithDisplay(argv, options);
     if (run.status == cannotDropPermissionOverride)
         GTEST_SKIP() << "cannot take root's file permission override away here";

@@ -8,7 +8,8 @@ namespace hardening {
 
 /// A working folder laid out as the program expects one: data/video/ (empty),
 /// and data/GUI/ and data/how2.PNG holding copies of the program's own interface
-/// files, so a test may remove or spoil them. Deleted with the object.
+/// files, so a test may remove or spoil them (the program is pointed at this
+/// data/ with FRAMEPAIR_DATA). Deleted with the object.
 class Workspace {
 public:
     Workspace();
