@@ -142,6 +142,13 @@ void ComparisonApp::adoptFinalFrameCounts() {
     mainPosition = timeSlider->getRangeValue();
 }
 
+bool ComparisonApp::isAnimating() const {
+    // A source that did not open never gets a final count and changes nothing.
+    const bool countsComing = (source1.isOpened() && !frameCount1Final) ||
+                              (source2.isOpened() && !frameCount2Final);
+    return mainPlaying || video1Playing || video2Playing || countsComing;
+}
+
 void ComparisonApp::fitPicturesToDisplay() {
     // Whole pixels that cover the rectangle (its height is seldom a whole number).
     const int width = static_cast<int>(std::ceil(displayWidth));

@@ -45,6 +45,8 @@ public:
     void keyPressed(int key) override;
     void dragEvent(kit::DragInfo info) override;
     void gotMessage(kit::Message message) override;
+    /// Something plays, or a frame count that is still being made will change the sliders.
+    bool isAnimating() const override;
 
     /// The one change handler of all six panels.
     void onControlEvent(gui::EventArgs& event);

@@ -37,6 +37,11 @@ public:
     virtual void dragEvent(DragInfo /*info*/) {}
     virtual void gotMessage(Message /*message*/) {}
 
+    /// Whether the picture changes on its own (something plays, or background work
+    /// will change what is shown). While it does not and no input came in for a few
+    /// frames, the window is not redrawn.
+    virtual bool isAnimating() const { return true; }
+
     /// The last pointer position the loop saw; the kit keeps it for the application.
     int mouseX = 0, mouseY = 0;
 };

@@ -78,7 +78,13 @@ void onIdle() {
         const double wait = loop->secondsUntilNextFrame();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    glutPostRedisplay();
+    if (snapshotFrames > 0 || loop->wantsFrame()) {
+        glutPostRedisplay();
+        return;
+    }
+    // Nothing would change on screen: no redraw, and a short nap instead of a busy
+    // idle loop, short enough that input is answered within a frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void onReshape(int width, int height) {

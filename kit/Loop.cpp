@@ -73,6 +73,12 @@ void Loop::frame() {
 
     firstFrameDrawn_ = true;
     ++runtimeState().frameNum;
+    if (framesAfterInput_ > 0) --framesAfterInput_;
+}
+
+bool Loop::wantsFrame() const {
+    if (exited_) return false;
+    return !firstFrameDrawn_ || framesAfterInput_ > 0 || app_->isAnimating();
 }
 
 double Loop::secondsUntilNextFrame() const {
@@ -84,6 +90,7 @@ double Loop::secondsUntilNextFrame() const {
 
 void Loop::keyPressed(int key) {
     if (exited_) return;
+    noteInput();
     app_->keyPressed(key);
     KeyEventArgs args{key};
     appEvents().keyPressed.notify(args);
@@ -92,6 +99,7 @@ void Loop::keyPressed(int key) {
 
 void Loop::keyReleased(int key) {
     if (exited_) return;
+    noteInput();
     app_->keyReleased(key);
     KeyEventArgs args{key};
     appEvents().keyReleased.notify(args);
@@ -99,6 +107,7 @@ void Loop::keyReleased(int key) {
 
 void Loop::mousePressed(int x, int y, int button) {
     if (exited_ || !firstFrameDrawn_) return;
+    noteInput();
     lastButton_ = button;
     app_->mouseX = x;
     app_->mouseY = y;
@@ -109,6 +118,7 @@ void Loop::mousePressed(int x, int y, int button) {
 
 void Loop::mouseReleased(int x, int y, int button) {
     if (exited_ || !firstFrameDrawn_) return;
+    noteInput();
     app_->mouseX = x;
     app_->mouseY = y;
     app_->mouseReleased(x, y, button);
@@ -118,6 +128,7 @@ void Loop::mouseReleased(int x, int y, int button) {
 
 void Loop::mouseDragged(int x, int y) {
     if (exited_ || !firstFrameDrawn_) return;
+    noteInput();
     app_->mouseX = x;
     app_->mouseY = y;
     app_->mouseDragged(x, y, lastButton_);
@@ -127,6 +138,7 @@ void Loop::mouseDragged(int x, int y) {
 
 void Loop::mouseMoved(int x, int y) {
     if (exited_ || !firstFrameDrawn_) return;
+    noteInput();
     app_->mouseX = x;
     app_->mouseY = y;
     app_->mouseMoved(x, y);
@@ -136,6 +148,7 @@ void Loop::mouseMoved(int x, int y) {
 
 void Loop::windowResized(int width, int height) {
     if (exited_) return;
+    noteInput();
     runtimeState().windowWidth = width;
     runtimeState().windowHeight = height;
     app_->windowResized(width, height);

@@ -41,6 +41,13 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
+    /// Whether the next frame would show anything new: before the first frame, for a
+    /// few frames after any input or resize (so every reaction to it is drawn), and
+    /// while the application is animating. A window skips the frames that would not.
+    bool wantsFrame() const;
+    /// Frames still drawn after the last input when the application is not animating.
+    static constexpr int kFramesAfterInput = 30;
+
     /// Seconds the caller should wait before the next frame to keep the target
     /// frame rate (0 when there is none or the frame took longer).
     double secondsUntilNextFrame() const;
@@ -51,6 +58,7 @@ public:
 
 private:
     void markFrameTime();
+    void noteInput() { framesAfterInput_ = kFramesAfterInput; }
 
     std::unique_ptr<App> app_;
     bool setupDone_ = false;
@@ -59,6 +67,7 @@ private:
     bool quitRequested_ = false;
     int lastButton_ = 0;
     double lastFrameStart_ = -1;
+    int framesAfterInput_ = kFramesAfterInput;
 };
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -178,6 +179,17 @@ TEST_F(Interaction, AboutShowsTheHelpPictureAndHidesItAgain) {
     EXPECT_EQ(waitForFrames([](ShownFrames f) { return f == ShownFrames{start1, start2}; }),
               (ShownFrames{start1, start2}))
         << "the videos did not come back after ABOUT was switched off";
+}
+
+TEST_F(Interaction, AWindowLeftAloneStillAnswersAKey) {
+    // Long past the frames drawn after the last input: the window has stopped redrawing.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(player->key("d"));
+    const ShownFrames stepped{start1 + 1, start2 + 1};
+    EXPECT_EQ(waitForFrames([&](ShownFrames f) { return f == stepped; }), stepped);
+    ASSERT_TRUE(player->key("a"));
+    const ShownFrames back{start1, start2};
+    EXPECT_EQ(waitForFrames([&](ShownFrames f) { return f == back; }), back);
 }
 
 }  // namespace

@@ -168,3 +168,72 @@ TEST_F(LoopTest, TargetFrameRateTellsHowLongToWait) {
 }
 
 }  // namespace
+
+namespace {
+
+/// An application that is still or animating as the test says.
+class StillApp : public kit::App {
+public:
+    bool animating = false;
+    bool isAnimating() const override { return animating; }
+};
+
+void drawFrames(kit::Loop& loop, int count) {
+    for (int i = 0; i < count; ++i) loop.frame();
+}
+
+}  // namespace
+
+TEST(LoopIdle, FramesAreWantedOnlyAfterInputOrWhileTheAppAnimates) {
+    kit::RecordingRenderer recorder;
+    kit::ScopedRenderer scoped(recorder);
+    auto owned = std::make_unique<StillApp>();
+    StillApp& app = *owned;
+    kit::Loop loop(std::move(owned), 1300, 650);
+    loop.setup();
+    EXPECT_TRUE(loop.wantsFrame()) << "the first frame is always drawn";
+
+    drawFrames(loop, kit::Loop::kFramesAfterInput);
+    EXPECT_FALSE(loop.wantsFrame()) << "a still application is not redrawn";
+
+    // Every kind of input wakes the window for the frames that show its effect.
+    const struct {
+        const char* what;
+        void (*send)(kit::Loop&);
+    } inputs[] = {
+        {"key", [](kit::Loop& l) { l.keyPressed('d'); }},
+        {"key release", [](kit::Loop& l) { l.keyReleased('d'); }},
+        {"press", [](kit::Loop& l) { l.mousePressed(10, 10, 0); }},
+        {"release", [](kit::Loop& l) { l.mouseReleased(10, 10, 0); }},
+        {"drag", [](kit::Loop& l) { l.mouseDragged(12, 10); }},
+        {"move", [](kit::Loop& l) { l.mouseMoved(14, 10); }},
+        {"resize", [](kit::Loop& l) { l.windowResized(1000, 600); }},
+    };
+    for (const auto& input : inputs) {
+        input.send(loop);
+        EXPECT_TRUE(loop.wantsFrame()) << input.what;
+        drawFrames(loop, kit::Loop::kFramesAfterInput - 1);
+        EXPECT_TRUE(loop.wantsFrame()) << input.what << ": the last frame after input";
+        loop.frame();
+        EXPECT_FALSE(loop.wantsFrame()) << input.what << ": still again";
+    }
+
+    app.animating = true;
+    EXPECT_TRUE(loop.wantsFrame()) << "an animating application is redrawn every frame";
+    drawFrames(loop, 2 * kit::Loop::kFramesAfterInput);
+    EXPECT_TRUE(loop.wantsFrame());
+    app.animating = false;
+    EXPECT_FALSE(loop.wantsFrame());
+
+    loop.exit();
+    EXPECT_FALSE(loop.wantsFrame()) << "nothing is drawn after the loop ended";
+}
+
+TEST(LoopIdle, AnApplicationThatSaysNothingIsRedrawnEveryFrame) {
+    kit::RecordingRenderer recorder;
+    kit::ScopedRenderer scoped(recorder);
+    kit::Loop loop(std::make_unique<kit::App>(), 1300, 650);
+    loop.setup();
+    drawFrames(loop, 3 * kit::Loop::kFramesAfterInput);
+    EXPECT_TRUE(loop.wantsFrame());
+}
