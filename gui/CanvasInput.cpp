@@ -19,8 +19,18 @@ void Canvas::forAllWidgets(Fn fn) {
     for (std::size_t i = 0; i < widgets.size(); ++i) fn(widgets[i].get());
 }
 
+bool Canvas::coveredAt(int x, int y) const {
+    return coveringCanvas && coveringCanvas->isEnabled() &&
+           coveringCanvas->bounds()->contains(static_cast<float>(x), static_cast<float>(y));
+}
+
+bool Canvas::takesPointerAt(int x, int y) const {
+    return rect->contains(static_cast<float>(x), static_cast<float>(y)) && !coveredAt(x, y);
+}
+
 template <class Fn>
 void Canvas::forPointerTargets(int x, int y, Fn fn) {
+    if (coveredAt(x, y)) return;  // out of reach under the overlay, modal widgets too
     if (rect->contains(static_cast<float>(x), static_cast<float>(y))) {
         forVisibleWidgets(fn);
         return;
@@ -32,6 +42,9 @@ void Canvas::forPointerTargets(int x, int y, Fn fn) {
 }
 
 void Canvas::onMouseMove(int x, int y) {
+    // Moves reach widgets only while the pointer is in the canvas, so the widgets
+    // learn here that it left: none stays hovered (and taking the arrow keys).
+    if (!takesPointerAt(x, y)) forAllWidgets([](Widget* w) { w->onMouseLeave(); });
     forPointerTargets(x, y, [&](Widget* w) { w->onMouseMove(x, y); });
 }
 

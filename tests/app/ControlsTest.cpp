@@ -130,6 +130,44 @@ TEST_F(Controls, AboutShowsTheHelpPictureOverEverythingAndHidesItAgain) {
     EXPECT_EQ(player.imageDrawnAt(14, 14), nullptr);
 }
 
+TEST_F(Controls, AClickOnTheHelpPictureReachesNothingBeneathIt) {
+    gui::Widget* about = player.widget("button", "ABOUT");
+    player.click(about);
+    player.frames();
+    ASSERT_TRUE(app.panel("about")->isVisible());
+    ASSERT_NE(player.imageDrawnAt(14, 14), nullptr);
+    const kit::Rectangle picture = player.imageDrawnAt(14, 14)->rect;
+    auto onPicture = [&](float x, float y) {
+        return x > picture.x && x < picture.x + picture.width && y > picture.y &&
+               y < picture.y + picture.height;
+    };
+
+    // The main play toggle, video 1's controls and the time slider lie under the picture.
+    gui::Widget* beneath[] = {player.widget("main", "PLAY_MAIN_BT"), video1(),
+                              player.widget("video1", "PLAY_MAIN_BT1")};
+    for (gui::Widget* widget : beneath) {
+        const gui::Rect& r = *widget->bounds();
+        ASSERT_TRUE(onPicture(r.absoluteX() + r.width / 2, r.absoluteY() + r.height / 2))
+            << widget->getName();
+        player.click(widget);
+    }
+    const gui::Rect& bar = *time()->bounds();
+    ASSERT_TRUE(onPicture(bar.absoluteX() + bar.width * 0.4f, bar.absoluteY() + bar.height / 2));
+    player.dragSliderTo(time(), 60);  // 60 of 150: 0.4 of the bar
+    player.frames();
+    EXPECT_FALSE(app.isMainPlaying());
+    EXPECT_FALSE(app.isVideo1Playing());
+    EXPECT_FLOAT_EQ(time()->getRangeValue(), 0);
+    EXPECT_FLOAT_EQ(video1()->getRangeValue(), 0);
+    EXPECT_EQ(player.shown(1), 0);
+
+    // ABOUT, outside the picture, still closes it; then the same click moves the timeline.
+    player.click(about);
+    EXPECT_FALSE(app.panel("about")->isVisible());
+    player.dragSliderTo(time(), 60);
+    EXPECT_NEAR(time()->getRangeValue(), 60, 1);
+}
+
 TEST_F(Controls, ExportWritesTheHeaderAndTheThreeFrameNumbersOfTheLastClick) {
     gui::Widget* exportButton = player.widget("button", "EXPORT FRAME");
     player.click(exportButton);

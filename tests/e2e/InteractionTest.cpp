@@ -124,6 +124,18 @@ protected:
         return text;
     }
 
+    /// Takes screenshots until the help picture shows (or time is up); returns
+    /// how alike the last one's picture area is to it.
+    double waitForHelpPicture(const cv::Mat& help) {
+        double likeness = -1;
+        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
+        do {
+            lastShot = player->screenshot();
+            likeness = helpPictureLikeness(lastShot, help);
+        } while (likeness < 0.9 && Clock::now() < deadline);
+        return likeness;
+    }
+
     Workspace workspace;
     std::unique_ptr<PlayerWindow> player;
     Screenshot lastShot;
@@ -165,12 +177,7 @@ TEST_F(Interaction, AboutShowsTheHelpPictureAndHidesItAgain) {
     const double likenessBefore = helpPictureLikeness(lastShot, help);
 
     ASSERT_TRUE(player->click(controls.about));
-    double likeness = -1;
-    const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-    do {
-        lastShot = player->screenshot();
-        likeness = helpPictureLikeness(lastShot, help);
-    } while (likeness < 0.9 && Clock::now() < deadline);
+    const double likeness = waitForHelpPicture(help);
     EXPECT_GE(likeness, 0.9) << "the help picture is not shown (likeness before: " << likenessBefore << ")";
     EXPECT_LT(likenessBefore, 0.5) << "the help picture was shown before ABOUT was clicked";
 
@@ -178,6 +185,54 @@ TEST_F(Interaction, AboutShowsTheHelpPictureAndHidesItAgain) {
     EXPECT_EQ(waitForFrames([](ShownFrames f) { return f == ShownFrames{start1, start2}; }),
               (ShownFrames{start1, start2}))
         << "the videos did not come back after ABOUT was switched off";
+}
+
+TEST_F(Interaction, AClickOnTheHelpPictureReachesNothingBeneathIt) {
+    const cv::Mat help = expectedHelpPicture();
+    ASSERT_FALSE(help.empty());
+    ASSERT_TRUE(player->click(controls.about));
+    ASSERT_GE(waitForHelpPicture(help), 0.9) << "the help picture is not shown";
+
+    // The time slider and the main play toggle lie under the picture.
+    const cv::Point onTimeSlider(600, controls.timeSliderY);
+    ASSERT_LT(onTimeSlider.y, helpPictureCorner.y + help.rows);
+    ASSERT_TRUE(player->click(onTimeSlider));
+    ASSERT_TRUE(player->click(controls.mainPlay));
+    // EXPORT FRAME, beside the picture, tells where everything is after those clicks.
+    ASSERT_TRUE(player->click(controls.exportFrame));
+    const std::string unmoved = exportText(start1, start2, 0);
+    EXPECT_EQ(waitForExport(unmoved), unmoved);
+
+    // ABOUT, outside the picture, still closes it; the videos are where they were.
+    ASSERT_TRUE(player->click(controls.about));
+    EXPECT_EQ(waitForStillFrames(), (ShownFrames{start1, start2}));
+}
+
+TEST_F(Interaction, ArrowKeysMoveOnlyTheSliderUnderThePointer) {
+    const cv::Point onVideo1Slider(300, controls.video1SliderY);
+    // Right of video 1's panel, so the jump leaves that panel at once.
+    const cv::Point onTimeSlider(900, controls.timeSliderY);
+
+    // From the VIDEO 1 slider straight onto the TIME slider: Right moves the main
+    // timeline alone, so both videos step one frame and keep their offset.
+    ASSERT_TRUE(player->pointTo(onVideo1Slider));
+    ASSERT_TRUE(player->pointTo(onTimeSlider));
+    ASSERT_TRUE(player->keyAtPointer("Right"));
+    const ShownFrames stepped{start1 + 1, start2 + 1};
+    EXPECT_EQ(waitForFrames([&](ShownFrames f) { return f == stepped; }), stepped);
+    ASSERT_TRUE(player->click(controls.exportFrame));
+    const std::string afterRight = exportText(start1 + 1, start2 + 1, 1);
+    EXPECT_EQ(waitForExport(afterRight), afterRight);
+
+    // From the VIDEO 1 slider onto video 1's picture: Left moves nothing. The
+    // export that follows the key shows the numbers after it.
+    ASSERT_TRUE(player->pointTo(onVideo1Slider));
+    ASSERT_TRUE(player->pointTo({300, 200}));
+    ASSERT_TRUE(player->keyAtPointer("Left"));
+    std::filesystem::remove(workspace.file("frames.txt"));
+    ASSERT_TRUE(player->click(controls.exportFrame));
+    EXPECT_EQ(waitForExport(afterRight), afterRight);
+    EXPECT_EQ(waitForStillFrames(), stepped);
 }
 
 }  // namespace
