@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "PlayerHarness.h"
+#include "gui/Button.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "kit/Runtime.h"
@@ -88,16 +89,39 @@ TEST_F(Controls, WhileMainPlayIsOnTheTimeSliderMovesFromTheMainPosition) {
     EXPECT_FLOAT_EQ(video2()->getRangeValue(), 101);
 }
 
-TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlay) {
-    player.click(player.widget("main", "PLAY_MAIN_BT"));
-    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlayAndShowItAtOnce) {
+    gui::Widget* mainToggle = player.widget("main", "PLAY_MAIN_BT");
+    auto* toggle1 = dynamic_cast<gui::Button*>(player.widget("video1", "PLAY_MAIN_BT1"));
+    auto* toggle2 = dynamic_cast<gui::Button*>(player.widget("video2", "PLAY_MAIN_BT2"));
+    ASSERT_TRUE(toggle1 && toggle2);
+
+    player.click(mainToggle);
+    player.click(toggle1);
+    player.click(toggle2);
     EXPECT_FALSE(app.isVideo1Playing());
-    player.click(player.widget("main", "PLAY_MAIN_BT"));
+    EXPECT_FALSE(app.isVideo2Playing());
+    EXPECT_FALSE(toggle1->getValue()) << "the ignored click is taken back";
+    EXPECT_FALSE(toggle2->getValue()) << "the ignored click is taken back";
+    player.click(mainToggle);
     player.frames(2);
     EXPECT_EQ(player.shown(1), 0) << "video 1 does not play alone";
-    player.click(player.widget("video1", "PLAY_MAIN_BT1"));  // the toggle flips back off
-    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+
+    // After main play, one click plays the video alone.
+    player.click(toggle1);
     EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(toggle1->getValue());
+    player.frames(2);
+    EXPECT_EQ(player.shown(1), 2);
+
+    // A video playing alone keeps its toggle on through an ignored click, and plays
+    // on alone after main play.
+    player.click(mainToggle);
+    player.click(toggle1);
+    EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(toggle1->getValue());
+    player.click(mainToggle);
+    player.frames(2);
+    EXPECT_EQ(player.shown(1), 4);
 }
 
 TEST_F(Controls, EachSpeedSetsItsStepAndFrameRate) {
