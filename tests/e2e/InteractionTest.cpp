@@ -2,6 +2,7 @@
 // server, checked by the frame numbers the screenshots show and by frames.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,10 +24,11 @@ const cv::Rect video1Rect(20, 20, 570, 320), video2Rect(600, 20, 570, 320);
 // The help picture is shown 800 wide at (14, 14).
 const cv::Point helpPictureCorner(14, 14);
 
-// Video 1 starts at frame 4 and video 2 at frame 11 while the main timeline
-// starts at 0, so a swap of the videos or of any two numbers shows. Clip 2's
-// barcodes count from 50, so a swap of the two files shows too.
+// Video 1 starts at frame 4 and video 2 at frame 11, so a swap of the videos
+// shows; the main timeline starts at the earlier of the two. Clip 2's barcodes
+// count from 50, so a swap of the two files shows too.
 constexpr int start1 = 4, start2 = 11;
+constexpr int startMain = std::min(start1, start2);
 constexpr int clip2FirstBarcode = 50;
 constexpr double waitSeconds = 5;
 
@@ -153,7 +155,7 @@ TEST_F(Interaction, PlayPauseExportAndStepAgreeWithTheScreen) {
     ASSERT_GE(paused.video2, 0);
     // Both videos moved by the same number of frames; the main timeline with them.
     EXPECT_EQ(paused.video2 - paused.video1, start2 - start1) << paused;
-    const int mainPosition = paused.video1 - start1;
+    const int mainPosition = startMain + paused.video1 - start1;
 
     ASSERT_FALSE(std::filesystem::exists(workspace.file("frames.txt")));
     ASSERT_TRUE(player->click(controls.exportFrame));
@@ -200,7 +202,7 @@ TEST_F(Interaction, AClickOnTheHelpPictureReachesNothingBeneathIt) {
     ASSERT_TRUE(player->click(controls.mainPlay));
     // EXPORT FRAME, beside the picture, tells where everything is after those clicks.
     ASSERT_TRUE(player->click(controls.exportFrame));
-    const std::string unmoved = exportText(start1, start2, 0);
+    const std::string unmoved = exportText(start1, start2, startMain);
     EXPECT_EQ(waitForExport(unmoved), unmoved);
 
     // ABOUT, outside the picture, still closes it; the videos are where they were.
@@ -221,7 +223,7 @@ TEST_F(Interaction, ArrowKeysMoveOnlyTheSliderUnderThePointer) {
     const ShownFrames stepped{start1 + 1, start2 + 1};
     EXPECT_EQ(waitForFrames([&](ShownFrames f) { return f == stepped; }), stepped);
     ASSERT_TRUE(player->click(controls.exportFrame));
-    const std::string afterRight = exportText(start1 + 1, start2 + 1, 1);
+    const std::string afterRight = exportText(start1 + 1, start2 + 1, startMain + 1);
     EXPECT_EQ(waitForExport(afterRight), afterRight);
 
     // From the VIDEO 1 slider onto video 1's picture: Left moves nothing. The
