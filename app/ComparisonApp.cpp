@@ -7,6 +7,7 @@
 #include <future>
 #include <iostream>
 
+#include "app/SliderFrames.h"
 #include "app/VideoFolder.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -114,11 +115,17 @@ void ComparisonApp::setup() {
     kit::setFrameRate(static_cast<int>(baseFrameRate));
 
     if (choice.startFrames) {
-        // As if each video's slider had been dragged there.
+        // As if each video's slider had been dragged there and the main timeline
+        // then moved to the earlier of the two, so the offset holds from the start
+        // and "a" steps both videos back.
         video1Slider->setValue(static_cast<float>(choice.startFrames->first));
         video1Slider->reportOwnChange();
         video2Slider->setValue(static_cast<float>(choice.startFrames->second));
         video2Slider->reportOwnChange();
+        const int earlier = std::min(frameAt(video1Slider->getRangeValue()),
+                                     frameAt(video2Slider->getRangeValue()));
+        timeSlider->setValue(static_cast<float>(earlier));
+        mainPosition = timeSlider->getRangeValue();
     }
 }
 

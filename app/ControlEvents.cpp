@@ -35,6 +35,11 @@ bool valueOf(gui::Widget* widget) {
     return button && button->getValue();
 }
 
+// Puts a toggle whose click was ignored back to what the program does.
+void takeBack(gui::Widget* widget, bool value) {
+    if (auto* button = dynamic_cast<gui::Button*>(widget)) button->setValue(value);
+}
+
 }  // namespace
 
 void ComparisonApp::nudgeSlider(gui::Slider* slider, float delta) {
@@ -80,9 +85,15 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     } else if (name == "PLAY_MAIN_BT") {
         mainPlaying = valueOf(widget);
     } else if (name == "PLAY_MAIN_BT1") {
-        if (!mainPlaying) video1Playing = valueOf(widget);
+        if (!mainPlaying)
+            video1Playing = valueOf(widget);
+        else
+            takeBack(widget, video1Playing);  // the click is ignored during main play
     } else if (name == "PLAY_MAIN_BT2") {
-        if (!mainPlaying) video2Playing = valueOf(widget);
+        if (!mainPlaying)
+            video2Playing = valueOf(widget);
+        else
+            takeBack(widget, video2Playing);  // the same
     } else if (name == "0.25x" || name == "0.5x" || name == "1.0x" || name == "2.0x" ||
                name == "3.0x" || name == "5.0x" || name == "8.0x" || name == "10.0x") {
         setSpeed(name);

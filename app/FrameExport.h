@@ -10,9 +10,13 @@ inline const std::string exportFileName = "frames.txt";
 /// position in the stream's default number format ("120 -  118 - 120").
 std::string frameNumbersText(float video1, float video2, float mainPosition);
 
-/// Replaces the file with frameNumbersText as a whole: the text goes to a
-/// temporary file beside it, which is then renamed over it, so the file is never
-/// half written. False, with the reason in error, when that failed.
+/// Writes frameNumbersText to the file and honours what the user set on it: a
+/// symbolic link is followed and the file it names is written; a file keeps its
+/// mode, owner and other names; a write-protected file (or one the user may not
+/// write) is not written. A new file, or a plain file of the user's own, is
+/// replaced whole (a temporary file beside it renamed over it, with its mode),
+/// so it is never half written. False, with the reason in error, when nothing
+/// or not all was written.
 bool writeFrameNumbers(const std::string& path, float video1, float video2, float mainPosition,
                        std::string& error);
 

@@ -59,6 +59,10 @@ void ComparisonApp::buildPanels() {
     buttonPanel->addRight(new gui::LabelButton(145, false, "EXPORT FRAME", gui::fontMedium, 0));
 
     prepareHelpOverlay();
+    // A click on the help overlay reaches none of the panels beneath it. The
+    // button panel stays in reach: its ABOUT toggle closes the overlay.
+    for (gui::Canvas* beneath : {video1Panel.get(), video2Panel.get(), mainPanel.get(), speedPanel.get()})
+        beneath->setCoveredBy(aboutPanel.get());
 
     mainPanel->fitToWidgets();
 

@@ -1,4 +1,5 @@
 // framepair: compares two videos frame by frame, side by side.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -21,6 +22,9 @@ constexpr int windowHeight = 650;
 
 int main(int argc, char** argv) {
     using namespace framepair;
+    // Each line is written out as it is said, also into a file or a pipe (which
+    // would otherwise hold the lines back until the program ends).
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     const ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << "framepair: " << parsed.error << " (see framepair --help)" << std::endl;

@@ -79,6 +79,9 @@ public:
     virtual void readWidgetEntry(Widget* widget, kit::XmlSettings& document);
     /// Inside the enabled canvas, or on a visible modal widget.
     virtual bool hitTestCanvas(int x, int y);
+    /// While the overlay canvas is shown, the pointer on it reaches no widget of
+    /// this canvas (nullptr: nothing covers it). The overlay must outlive this canvas.
+    void setCoveredBy(const Canvas* overlay) { coveringCanvas = overlay; }
     /// Resizes the canvas to enclose its visible widgets' padded rectangles.
     virtual void fitToWidgets();
     virtual void centreWidgets(bool horizontally, bool vertically);
@@ -148,10 +151,14 @@ public:
 private:
     std::unique_ptr<kit::TrueTypeFont>* fontSlot(int fontKind);
     bool liesInside(const Rect& r) const;
+    /// Whether the shown overlay lies at (x, y).
+    bool coveredAt(int x, int y) const;
+    /// Whether the canvas takes the pointer at (x, y): inside it and not under its overlay.
+    bool takesPointerAt(int x, int y) const;
     /// Removes the widget's entries and returns it, owned, when the canvas held it.
     std::unique_ptr<Widget> detach(Widget* widget);
     /// Widgets that get pointer input at (x, y): all visible ones inside the
-    /// canvas, otherwise the visible modal ones.
+    /// canvas, otherwise the visible modal ones; none under a shown overlay.
     template <class Fn>
     void forPointerTargets(int x, int y, Fn fn);
     template <class Fn>
@@ -170,6 +177,7 @@ private:
     std::map<std::string, Widget*> modalWidgets;        ///< not owning
     std::vector<Widget*> valueWidgets;                  ///< not owning
     Widget* lastPlaced = nullptr;
+    const Canvas* coveringCanvas = nullptr;
     bool enabled = true;
     bool notifyOnLoad = true;
     int nextId = 0;

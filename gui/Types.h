@@ -42,6 +42,13 @@ enum WidgetKind : std::int32_t {
     kindSpacer = 23,
 };
 
+/// Toggles of every look, and sliders of either orientation: the controls whose
+/// value a canvas keeps in its settings files.
+inline bool isToggleKind(int kind) {
+    return kind == kindToggle || kind == kindLabelToggle || kind == kindImageToggle;
+}
+inline bool isSliderKind(int kind) { return kind == kindSliderHorizontal || kind == kindSliderVertical; }
+
 /// Pointer interaction state of a control.
 enum WidgetState : std::int32_t {
     stateNormal = 0,  ///< neither hovered nor pressed

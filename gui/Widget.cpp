@@ -59,6 +59,12 @@ void Widget::onKeyPress(int) {}
 void Widget::onKeyRelease(int) {}
 void Widget::onWindowResize(int, int) {}
 
+void Widget::onMouseLeave() {
+    if (state != stateOver) return;
+    state = stateNormal;
+    onStateChanged();
+}
+
 void Widget::setParent(Widget* newParent) { parent = newParent; }
 void Widget::attachRectTo(Rect* r) {
     if (rect) rect->parent = r;

@@ -47,6 +47,10 @@ public:
     virtual void onKeyPress(int key);
     virtual void onKeyRelease(int key);
     virtual void onWindowResize(int width, int height);
+    /// The pointer went where this widget's canvas does not take it (out of the
+    /// canvas, or under an overlay): a hovered widget is hovered no longer, a
+    /// press in progress goes on.
+    virtual void onMouseLeave();
 
     virtual void setParent(Widget* newParent);
     /// Positions this widget's rectangle relative to r from now on.

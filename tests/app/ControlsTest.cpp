@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "PlayerHarness.h"
+#include "gui/Button.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "kit/Runtime.h"
@@ -88,16 +89,39 @@ TEST_F(Controls, WhileMainPlayIsOnTheTimeSliderMovesFromTheMainPosition) {
     EXPECT_FLOAT_EQ(video2()->getRangeValue(), 101);
 }
 
-TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlay) {
-    player.click(player.widget("main", "PLAY_MAIN_BT"));
-    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlayAndShowItAtOnce) {
+    gui::Widget* mainToggle = player.widget("main", "PLAY_MAIN_BT");
+    auto* toggle1 = dynamic_cast<gui::Button*>(player.widget("video1", "PLAY_MAIN_BT1"));
+    auto* toggle2 = dynamic_cast<gui::Button*>(player.widget("video2", "PLAY_MAIN_BT2"));
+    ASSERT_TRUE(toggle1 && toggle2);
+
+    player.click(mainToggle);
+    player.click(toggle1);
+    player.click(toggle2);
     EXPECT_FALSE(app.isVideo1Playing());
-    player.click(player.widget("main", "PLAY_MAIN_BT"));
+    EXPECT_FALSE(app.isVideo2Playing());
+    EXPECT_FALSE(toggle1->getValue()) << "the ignored click is taken back";
+    EXPECT_FALSE(toggle2->getValue()) << "the ignored click is taken back";
+    player.click(mainToggle);
     player.frames(2);
     EXPECT_EQ(player.shown(1), 0) << "video 1 does not play alone";
-    player.click(player.widget("video1", "PLAY_MAIN_BT1"));  // the toggle flips back off
-    player.click(player.widget("video1", "PLAY_MAIN_BT1"));
+
+    // After main play, one click plays the video alone.
+    player.click(toggle1);
     EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(toggle1->getValue());
+    player.frames(2);
+    EXPECT_EQ(player.shown(1), 2);
+
+    // A video playing alone keeps its toggle on through an ignored click, and plays
+    // on alone after main play.
+    player.click(mainToggle);
+    player.click(toggle1);
+    EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(toggle1->getValue());
+    player.click(mainToggle);
+    player.frames(2);
+    EXPECT_EQ(player.shown(1), 4);
 }
 
 TEST_F(Controls, EachSpeedSetsItsStepAndFrameRate) {
@@ -128,6 +152,44 @@ TEST_F(Controls, AboutShowsTheHelpPictureOverEverythingAndHidesItAgain) {
     player.frames();
     EXPECT_FALSE(app.panel("about")->isVisible());
     EXPECT_EQ(player.imageDrawnAt(14, 14), nullptr);
+}
+
+TEST_F(Controls, AClickOnTheHelpPictureReachesNothingBeneathIt) {
+    gui::Widget* about = player.widget("button", "ABOUT");
+    player.click(about);
+    player.frames();
+    ASSERT_TRUE(app.panel("about")->isVisible());
+    ASSERT_NE(player.imageDrawnAt(14, 14), nullptr);
+    const kit::Rectangle picture = player.imageDrawnAt(14, 14)->rect;
+    auto onPicture = [&](float x, float y) {
+        return x > picture.x && x < picture.x + picture.width && y > picture.y &&
+               y < picture.y + picture.height;
+    };
+
+    // The main play toggle, video 1's controls and the time slider lie under the picture.
+    gui::Widget* beneath[] = {player.widget("main", "PLAY_MAIN_BT"), video1(),
+                              player.widget("video1", "PLAY_MAIN_BT1")};
+    for (gui::Widget* widget : beneath) {
+        const gui::Rect& r = *widget->bounds();
+        ASSERT_TRUE(onPicture(r.absoluteX() + r.width / 2, r.absoluteY() + r.height / 2))
+            << widget->getName();
+        player.click(widget);
+    }
+    const gui::Rect& bar = *time()->bounds();
+    ASSERT_TRUE(onPicture(bar.absoluteX() + bar.width * 0.4f, bar.absoluteY() + bar.height / 2));
+    player.dragSliderTo(time(), 60);  // 60 of 150: 0.4 of the bar
+    player.frames();
+    EXPECT_FALSE(app.isMainPlaying());
+    EXPECT_FALSE(app.isVideo1Playing());
+    EXPECT_FLOAT_EQ(time()->getRangeValue(), 0);
+    EXPECT_FLOAT_EQ(video1()->getRangeValue(), 0);
+    EXPECT_EQ(player.shown(1), 0);
+
+    // ABOUT, outside the picture, still closes it; then the same click moves the timeline.
+    player.click(about);
+    EXPECT_FALSE(app.panel("about")->isVisible());
+    player.dragSliderTo(time(), 60);
+    EXPECT_NEAR(time()->getRangeValue(), 60, 1);
 }
 
 TEST_F(Controls, ExportWritesTheHeaderAndTheThreeFrameNumbersOfTheLastClick) {

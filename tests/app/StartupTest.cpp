@@ -103,15 +103,34 @@ TEST(Startup, BothVideosAreShownAtTheFirstVideosProportions) {
     EXPECT_EQ(player.shown(2), 0);
 }
 
-TEST(Startup, StartFramesActAsIfTheSlidersHadBeenDraggedThere) {
-    framepair::VideoChoice choice;
-    choice.startFrames = std::make_pair(42, 17);
-    Player player({{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}, choice);
-    player.frames();
-    EXPECT_EQ(player.shown(1), 42);
-    EXPECT_EQ(player.shown(2), 17);
-    EXPECT_FLOAT_EQ(player.app().getVideo1Slider()->getRangeValue(), 42);
-    EXPECT_FLOAT_EQ(player.app().getTimeSlider()->getRangeValue(), 0);
+TEST(Startup, StartFramesSetTheOffsetWithTheMainTimelineAtTheEarlierVideo) {
+    // Video 1 has 100 frames, video 2 150: a start past video 1's end stops at 100.
+    const struct {
+        int at1, at2;
+        int video1, main;
+    } cases[] = {{42, 17, 42, 17}, {5, 30, 5, 5}, {0, 12, 0, 0}, {120, 110, 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at1) + "," + std::to_string(c.at2));
+        framepair::VideoChoice choice;
+        choice.startFrames = std::make_pair(c.at1, c.at2);
+        Player player({{"a.mp4", clips().frames100}, {"b.mp4", clips().frames150}}, choice);
+        player.frames();
+        if (c.video1 < 100) {
+            EXPECT_EQ(player.shown(1), c.video1);
+        }
+        EXPECT_EQ(player.shown(2), c.at2);
+        EXPECT_FLOAT_EQ(player.app().getVideo1Slider()->getRangeValue(), c.video1);
+        EXPECT_FLOAT_EQ(player.app().getVideo2Slider()->getRangeValue(), c.at2);
+        EXPECT_FLOAT_EQ(player.app().getTimeSlider()->getRangeValue(), c.main);
+
+        // "a" steps both videos back at once, unless the main timeline is at its start.
+        const int back = c.main > 0 ? 1 : 0;
+        player.key('a');
+        player.frames();
+        EXPECT_EQ(player.shown(1), c.video1 - back);
+        EXPECT_EQ(player.shown(2), c.at2 - back);
+        EXPECT_FLOAT_EQ(player.app().getTimeSlider()->getRangeValue(), c.main - back);
+    }
 }
 
 }  // namespace

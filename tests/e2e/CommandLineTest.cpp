@@ -1,11 +1,18 @@
 // What the player says and how it ends when there is nothing to show: too few
 // videos, --help, arguments it does not understand, a snapshot it cannot write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "PlayerWindow.h"
+#include "SanitizedRun.h"
 
 namespace e2e {
 namespace {
@@ -115,6 +122,54 @@ TEST(CommandLine, UnwritableSnapshotFailsWithOneLineNamingTheFile) {
     }
     EXPECT_FALSE(std::filesystem::exists(workspace.file("no-such-folder")));
     EXPECT_TRUE(std::filesystem::is_empty(workspace.file("folder.png")));
+}
+
+/// Reads whole lines from a pipe until `count` have come or `seconds` have passed.
+std::vector<std::string> readLines(int pipe, size_t count, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string text;
+    while (std::count(text.begin(), text.end(), '\n') < static_cast<long>(count) &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{pipe, POLLIN, 0};
+        char buffer[4096];
+        const ssize_t got = poll(&ready, 1, 100) > 0 ? read(pipe, buffer, sizeof buffer) : 0;
+        if (got > 0)
+            text.append(buffer, static_cast<size_t>(got));
+        else
+            usleep(20000);  // no writer yet, or nothing written yet
+    }
+    std::vector<std::string> lines = splitLines(text);
+    if (!text.empty() && text.back() != '\n') lines.pop_back();  // only whole lines
+    return lines;
+}
+
+// A user who pipes the player's output into another program (or a log) sees each
+// line as it is said, not when the player ends.
+TEST(CommandLine, EachLineReachesAPipeWhileThePlayerRuns) {
+    Workspace workspace;
+    ASSERT_TRUE(workspace.addSolidClip("1.mp4", cv::Scalar(0, 0, 255), 5));
+    std::ofstream(workspace.file("data/video/2-not-a-video.mp4")) << "plain text";
+    ASSERT_TRUE(workspace.addSolidClip("3.mp4", cv::Scalar(255, 0, 0), 5));
+    DisplayHold hold;
+    ASSERT_TRUE(hold.held());
+
+    const std::string pipePath = workspace.file("output.pipe");
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
+    // Open before the player starts, so its end of the pipe opens at once.
+    const int pipe = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    LaunchOptions options = launchIn(workspace);
+    options.stdoutPath = pipePath;
+    ChildProcess player({playerBinary()}, options);
+    ASSERT_TRUE(player.started());
+
+    const std::vector<std::string> lines = readLines(pipe, 3, 10);
+    EXPECT_TRUE(player.running()) << "the lines came only when the player ended";
+    close(pipe);
+    player.stop();
+    const std::vector<std::string> expected = {"Error: More than 2 video were found ",
+                                               "unable to load video ", "570, 320.625"};
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

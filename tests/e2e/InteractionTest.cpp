@@ -2,6 +2,7 @@
 // server, checked by the frame numbers the screenshots show and by frames.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,10 +25,11 @@ const cv::Rect video1Rect(20, 20, 570, 320), video2Rect(600, 20, 570, 320);
 // The help picture is shown 800 wide at (14, 14).
 const cv::Point helpPictureCorner(14, 14);
 
-// Video 1 starts at frame 4 and video 2 at frame 11 while the main timeline
-// starts at 0, so a swap of the videos or of any two numbers shows. Clip 2's
-// barcodes count from 50, so a swap of the two files shows too.
+// Video 1 starts at frame 4 and video 2 at frame 11, so a swap of the videos
+// shows; the main timeline starts at the earlier of the two. Clip 2's barcodes
+// count from 50, so a swap of the two files shows too.
 constexpr int start1 = 4, start2 = 11;
+constexpr int startMain = std::min(start1, start2);
 constexpr int clip2FirstBarcode = 50;
 constexpr double waitSeconds = 5;
 
@@ -125,6 +127,18 @@ protected:
         return text;
     }
 
+    /// Takes screenshots until the help picture shows (or time is up); returns
+    /// how alike the last one's picture area is to it.
+    double waitForHelpPicture(const cv::Mat& help) {
+        double likeness = -1;
+        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
+        do {
+            lastShot = player->screenshot();
+            likeness = helpPictureLikeness(lastShot, help);
+        } while (likeness < 0.9 && Clock::now() < deadline);
+        return likeness;
+    }
+
     Workspace workspace;
     std::unique_ptr<PlayerWindow> player;
     Screenshot lastShot;
@@ -142,7 +156,7 @@ TEST_F(Interaction, PlayPauseExportAndStepAgreeWithTheScreen) {
     ASSERT_GE(paused.video2, 0);
     // Both videos moved by the same number of frames; the main timeline with them.
     EXPECT_EQ(paused.video2 - paused.video1, start2 - start1) << paused;
-    const int mainPosition = paused.video1 - start1;
+    const int mainPosition = startMain + paused.video1 - start1;
 
     ASSERT_FALSE(std::filesystem::exists(workspace.file("frames.txt")));
     ASSERT_TRUE(player->click(controls.exportFrame));
@@ -166,12 +180,7 @@ TEST_F(Interaction, AboutShowsTheHelpPictureAndHidesItAgain) {
     const double likenessBefore = helpPictureLikeness(lastShot, help);
 
     ASSERT_TRUE(player->click(controls.about));
-    double likeness = -1;
-    const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-    do {
-        lastShot = player->screenshot();
-        likeness = helpPictureLikeness(lastShot, help);
-    } while (likeness < 0.9 && Clock::now() < deadline);
+    const double likeness = waitForHelpPicture(help);
     EXPECT_GE(likeness, 0.9) << "the help picture is not shown (likeness before: " << likenessBefore << ")";
     EXPECT_LT(likenessBefore, 0.5) << "the help picture was shown before ABOUT was clicked";
 
@@ -190,6 +199,54 @@ TEST_F(Interaction, AWindowLeftAloneStillAnswersAKey) {
     ASSERT_TRUE(player->key("a"));
     const ShownFrames back{start1, start2};
     EXPECT_EQ(waitForFrames([&](ShownFrames f) { return f == back; }), back);
+}
+
+TEST_F(Interaction, AClickOnTheHelpPictureReachesNothingBeneathIt) {
+    const cv::Mat help = expectedHelpPicture();
+    ASSERT_FALSE(help.empty());
+    ASSERT_TRUE(player->click(controls.about));
+    ASSERT_GE(waitForHelpPicture(help), 0.9) << "the help picture is not shown";
+
+    // The time slider and the main play toggle lie under the picture.
+    const cv::Point onTimeSlider(600, controls.timeSliderY);
+    ASSERT_LT(onTimeSlider.y, helpPictureCorner.y + help.rows);
+    ASSERT_TRUE(player->click(onTimeSlider));
+    ASSERT_TRUE(player->click(controls.mainPlay));
+    // EXPORT FRAME, beside the picture, tells where everything is after those clicks.
+    ASSERT_TRUE(player->click(controls.exportFrame));
+    const std::string unmoved = exportText(start1, start2, startMain);
+    EXPECT_EQ(waitForExport(unmoved), unmoved);
+
+    // ABOUT, outside the picture, still closes it; the videos are where they were.
+    ASSERT_TRUE(player->click(controls.about));
+    EXPECT_EQ(waitForStillFrames(), (ShownFrames{start1, start2}));
+}
+
+TEST_F(Interaction, ArrowKeysMoveOnlyTheSliderUnderThePointer) {
+    const cv::Point onVideo1Slider(300, controls.video1SliderY);
+    // Right of video 1's panel, so the jump leaves that panel at once.
+    const cv::Point onTimeSlider(900, controls.timeSliderY);
+
+    // From the VIDEO 1 slider straight onto the TIME slider: Right moves the main
+    // timeline alone, so both videos step one frame and keep their offset.
+    ASSERT_TRUE(player->pointTo(onVideo1Slider));
+    ASSERT_TRUE(player->pointTo(onTimeSlider));
+    ASSERT_TRUE(player->keyAtPointer("Right"));
+    const ShownFrames stepped{start1 + 1, start2 + 1};
+    EXPECT_EQ(waitForFrames([&](ShownFrames f) { return f == stepped; }), stepped);
+    ASSERT_TRUE(player->click(controls.exportFrame));
+    const std::string afterRight = exportText(start1 + 1, start2 + 1, startMain + 1);
+    EXPECT_EQ(waitForExport(afterRight), afterRight);
+
+    // From the VIDEO 1 slider onto video 1's picture: Left moves nothing. The
+    // export that follows the key shows the numbers after it.
+    ASSERT_TRUE(player->pointTo(onVideo1Slider));
+    ASSERT_TRUE(player->pointTo({300, 200}));
+    ASSERT_TRUE(player->keyAtPointer("Left"));
+    std::filesystem::remove(workspace.file("frames.txt"));
+    ASSERT_TRUE(player->click(controls.exportFrame));
+    EXPECT_EQ(waitForExport(afterRight), afterRight);
+    EXPECT_EQ(waitForStillFrames(), stepped);
 }
 
 }  // namespace

@@ -61,6 +61,12 @@ bool PlayerWindow::key(const std::string& keyName) {
     return place_ && movePointer(place_->origin + cv::Point(1250, 630)) && pressKey(keyName);
 }
 
+bool PlayerWindow::pointTo(cv::Point windowPosition) {
+    return place_ && movePointer(place_->origin + windowPosition);
+}
+
+bool PlayerWindow::keyAtPointer(const std::string& keyName) { return place_ && pressKey(keyName); }
+
 std::optional<int> PlayerWindow::waitForExit(double seconds) {
     if (!process_) return std::nullopt;
     return process_->waitForExit(seconds);

@@ -35,8 +35,12 @@ public:
 
     /// A left click at a window position.
     bool click(cv::Point windowPosition);
-    /// A key typed into the window.
+    /// A key typed into the window (with the pointer moved off the panels first).
     bool key(const std::string& keyName);
+    /// The pointer moved to a window position, without a click.
+    bool pointTo(cv::Point windowPosition);
+    /// A key typed with the pointer left where it is (in the window).
+    bool keyAtPointer(const std::string& keyName);
     /// What the window shows now.
     Screenshot screenshot() const;
 

@@ -76,11 +76,18 @@ bool findControls(const Screenshot& shot, float videoHeight, ControlPlaces& plac
     const std::vector<Run> bars =
         flatRuns(h + 125, 75, 12, [&](int y) { return shot.at(600, y); });
     if (bars.empty()) return false;
+    places.timeSliderY = (bars.front().start + bars.front().end) / 2;
     const int toggleMiddle = bars.front().start + 9;
     const std::vector<Run> triangle =
         flatRuns(10, 30, 1, [&](int x) { return shot.at(x, toggleMiddle); });
     if (triangle.empty()) return false;
     places.mainPlay = {(triangle.front().start + triangle.back().end - 1) / 2, toggleMiddle};
+
+    // The VIDEO 1 slider: the first flat bar down the middle of video 1's panel.
+    const std::vector<Run> video1Bars =
+        flatRuns(h + 75, 50, 12, [&](int y) { return shot.at(300, y); });
+    if (video1Bars.empty()) return false;
+    places.video1SliderY = (video1Bars.front().start + video1Bars.front().end) / 2;
 
     // The two buttons: the first row of the button panel crossed by two flat
     // boxes at least 100 pixels wide.

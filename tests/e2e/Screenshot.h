@@ -33,6 +33,8 @@ struct ControlPlaces {
     cv::Point mainPlay;     ///< centre of the main play toggle
     cv::Point about;        ///< centre of the "ABOUT" toggle
     cv::Point exportFrame;  ///< centre of the "EXPORT FRAME" button
+    int timeSliderY = 0;    ///< the middle row of the time slider's bar
+    int video1SliderY = 0;  ///< the middle row of the VIDEO 1 slider's bar
 };
 
 /// Finds the controls below videos of the given on-screen height; false when a

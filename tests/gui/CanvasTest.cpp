@@ -3,6 +3,7 @@
 
 #include "GuiFixture.h"
 #include "gui/Label.h"
+#include "gui/LabelToggle.h"
 #include "gui/Spacer.h"
 #include "gui/Toggle.h"
 
@@ -390,6 +391,85 @@ TEST_F(CanvasTest, ModalWidgetsGetInputOutsideTheCanvas) {
     EXPECT_EQ(probe->presses, 1);
     canvas->setVisible(false);
     EXPECT_FALSE(canvas->hitTestCanvas(50, 50));
+}
+
+// ---- hover across canvases and overlays ---------------------------------------
+
+/// The middle of a widget's box, where the pointer hovers it.
+Input moveOnto(const gui::Widget& widget) {
+    const gui::Rect& r = *widget.bounds();
+    return moveTo(r.absoluteX() + r.width / 2, r.absoluteY() + r.height / 2);
+}
+
+TEST_F(CanvasTest, WidgetsOfACanvasThePointerLeftAreNoLongerHovered) {
+    // Two panels one above the other, as the video panel above the main panel.
+    const struct {
+        const char* title;
+        Input leave;
+        bool otherSliderHovered;
+    } cases[] = {
+        {"out of every canvas", moveTo(900, 500), false},
+        {"onto the other canvas's slider", moveTo(250, 132), true},
+        {"onto the other canvas beside its slider", moveTo(560, 190), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto upper = makeCanvas(0, 0, 600, 100);
+        auto lower = makeCanvas(0, 120, 600, 100);
+        auto* slider = upper->addBelow(new gui::Slider(500, 16, 0, 1000, 500, "VIDEO 1: "));
+        auto* about = upper->addBelow(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
+        auto* other = lower->addBelow(new gui::Slider(500, 16, 0, 1000, 500, "TIME: "));
+        for (gui::Widget* hovered : {static_cast<gui::Widget*>(about), static_cast<gui::Widget*>(slider)}) {
+            send(moveOnto(*hovered));
+            ASSERT_EQ(hovered->getState(), gui::stateOver);
+            ASSERT_TRUE(hovered->isOutlineHighlightShown());
+            send(c.leave);
+            EXPECT_EQ(hovered->getState(), gui::stateNormal) << hovered->getName();
+            EXPECT_FALSE(hovered->isOutlineHighlightShown()) << hovered->getName();
+        }
+        // The arrow keys move only a slider the pointer is on now.
+        ChangeLog log;
+        log.listenTo(*upper);
+        send(keyPress(kit::keyRight));
+        EXPECT_TRUE(log.reports.empty());
+        EXPECT_FLOAT_EQ(slider->getRangeValue(), 500);
+        EXPECT_FLOAT_EQ(other->getRangeValue(), c.otherSliderHovered ? 510 : 500);
+    }
+}
+
+TEST_F(CanvasTest, AnOverlayTakesThePointerFromTheCanvasItCovers) {
+    // The overlay lies over the slider row of the panel, not over its toggle.
+    auto overlay = makeCanvas(0, 0, 600, 30);  // made first: it outlives the panel it covers
+    auto panel = makeCanvas(0, 0, 600, 200);
+    panel->setCoveredBy(overlay.get());
+    auto* slider = panel->addBelow(new gui::Slider(500, 16, 0, 1000, 500, "TIME: "));
+    auto* toggle = panel->addBelow(new gui::Toggle(0, 0, 16, 16, false, "PLAY", gui::fontMedium));
+    ASSERT_GE(toggle->bounds()->absoluteY(), 30);
+    ChangeLog log;
+    log.listenTo(*panel);
+
+    // Shown: a click or a hover on the overlay reaches nothing beneath it.
+    click(100, 12);
+    send({moveTo(100, 12), keyPress(kit::keyRight)});
+    EXPECT_TRUE(log.reports.empty());
+    EXPECT_FLOAT_EQ(slider->getRangeValue(), 500);
+    EXPECT_EQ(slider->getState(), gui::stateNormal);
+    // Beside the overlay the panel works as ever.
+    click(toggle->bounds()->absoluteX() + 8, toggle->bounds()->absoluteY() + 8);
+    EXPECT_EQ(log.names(), std::vector<std::string>{"PLAY"});
+    EXPECT_TRUE(toggle->getValue());
+
+    // Hidden, it covers nothing; shown again over a hovered slider, it unhovers it.
+    overlay->setVisible(false);
+    send({moveTo(100, 12), keyPress(kit::keyRight)});
+    EXPECT_FLOAT_EQ(slider->getRangeValue(), 510);
+    overlay->setVisible(true);
+    send({moveTo(101, 12), keyPress(kit::keyRight)});
+    EXPECT_FLOAT_EQ(slider->getRangeValue(), 510);
+    EXPECT_EQ(slider->getState(), gui::stateNormal);
+    overlay->setVisible(false);
+    click(250, 12);
+    EXPECT_NEAR(slider->getRangeValue(), 492, 0.5);  // the click's place on the bar
 }
 
 // ---- change notification -----------------------------------------------------

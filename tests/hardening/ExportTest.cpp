@@ -97,5 +97,67 @@ TEST_F(ExportNotWritable, ReadOnlyFolderIsReportedAndGetsNoFile) {
     EXPECT_EQ(folderEntries(workspace.path()), before);
 }
 
+// The superuser could write it, but a write-protected file says "do not write".
+TEST_F(ExportNotWritable, WriteProtectedFileIsReportedAndKeptAsItWas) {
+    writeWhole(workspace.file("frames.txt"), "mine");
+    chmod(workspace.file("frames.txt").c_str(), 0444);
+    const std::vector<std::string> before = folderEntries(workspace.path());
+    PlayerOnLoop player(workspace);
+
+    const std::string said = exportFrames(player);
+    EXPECT_EQ(said.rfind("Export failed: cannot write frames.txt", 0), 0u) << said;
+    EXPECT_EQ(countLines(said), 1u) << said;
+    EXPECT_EQ(readWhole(workspace.file("frames.txt")), "mine");
+    struct stat info {};
+    ASSERT_EQ(stat(workspace.file("frames.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(folderEntries(workspace.path()), before);
+
+    // Made writable again, it is written and keeps the mode the user gave it.
+    chmod(workspace.file("frames.txt").c_str(), 0640);
+    EXPECT_EQ(exportFrames(player), "Wrote frame number to frames.txt\n");
+    EXPECT_EQ(readWhole(workspace.file("frames.txt")), "Video 1\t-\tVideo 2\t-\tMain \n0 -  0 - 0\n");
+    ASSERT_EQ(stat(workspace.file("frames.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Someone else's frames.txt in a folder everyone may write to: renaming a new
+// file over it would work, but the user may not write the file, so it is not.
+// Only root can give the file away, and then runs the export without its
+// override, in a child process.
+TEST_F(ExportNotWritable, SomeoneElsesFileIsReportedAndKeptAsItWas) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make a file of someone else";
+    enum Outcome { reported = 0, notReported = 1 };
+    constexpr uid_t someoneElse = 65534;
+    writeWhole(workspace.file("frames.txt"), "theirs");
+    ASSERT_EQ(chown(workspace.file("frames.txt").c_str(), someoneElse, someoneElse), 0);
+    chmod(workspace.file("frames.txt").c_str(), 0644);
+    workspace.openToAll();
+    const std::vector<std::string> before = folderEntries(workspace.path());
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!dropPermissionOverride()) _exit(cannotDropPermissionOverride);
+        std::string said;
+        {
+            PlayerOnLoop player(workspace);
+            said = exportFrames(player);
+        }
+        std::cerr << said;
+        const bool ok = said.rfind("Export failed: cannot write frames.txt", 0) == 0 && countLines(said) == 1;
+        _exit(ok ? reported : notReported);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the export crashed";
+    if (WEXITSTATUS(status) == cannotDropPermissionOverride) GTEST_SKIP() << "cannot give up root's override here";
+    EXPECT_EQ(WEXITSTATUS(status), reported);
+    EXPECT_EQ(readWhole(workspace.file("frames.txt")), "theirs");
+    struct stat info {};
+    ASSERT_EQ(stat(workspace.file("frames.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, someoneElse);
+    EXPECT_EQ(folderEntries(workspace.path()), before);
+}
+
 }  // namespace
 }  // namespace hardening
