@@ -167,7 +167,8 @@ std::vector<double> seekFloor(const std::string& path, const std::vector<int>& t
     for (int target : targets) {
         const auto start = Clock::now();
         const int64_t timestamp = index.timestampOf(target);
-        decoder.seekBefore(index.keyframeAtOrBefore(timestamp).seekTimestamp);
+        video::FrameIndex::Keyframe key{};
+        if (index.keyframeAtOrBefore(timestamp, key)) decoder.seekBefore(key.timestamp);
         while (decoder.decodeNext() && decoder.timestamp() < timestamp) {
         }
         decoder.toBgr(bgr);

@@ -113,8 +113,9 @@ protected:
         } else {
             ASSERT_TRUE(makeBarcodeClip(path_, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
         }
-        if (kind.untimedFrames)
+        if (kind.untimedFrames) {
             ASSERT_GT(untimedPacketsByFfprobe(path_), 0);
+        }
         ASSERT_TRUE(source_.open(path_)) << path_;
         frames_ = source_.finalFrameCount();
         ASSERT_GT(frames_, 10);
