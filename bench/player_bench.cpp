@@ -1,8 +1,8 @@
 // Runs the comparison player in a real window, without frame pacing, through one
 // scenario and prints its figures as "figure NAME VALUE" lines (bench/run reads them).
 //   player_bench play SPEED VIDEO1 VIDEO2   main play at SPEED ("1.0x", "10.0x") to near the end
-//   player_bench seeks VIDEO                50 exact seeks of video 1 to random frames, and the
-//                                           time the decoder alone needs for the same frames
+//   player_bench seeks VIDEO                exact seeks of video 1 to random frames and to frames
+//                                           around each keyframe, one line a seek
 //   player_bench stepback VIDEO1 VIDEO2     play 2 s of video at 1x, then 2 s of steps back with "a"
 //   player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
 //   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play reads them
@@ -34,6 +34,10 @@
 #include "video/FrameIndex.h"
 #include "video/InputFile.h"
 #include "video/VideoSource.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -155,38 +159,42 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     return 0;
 }
 
-/// Decodes from the keyframe before each target to the target and converts it: the least
-/// an exact seek can do.
-std::vector<double> seekFloor(const std::string& path, const std::vector<int>& targets) {
-    video::FrameIndex index;
-    video::InputFile input;
-    video::Decoder decoder;
-    std::vector<double> times;
-    if (!input.open(path) || !index.build(input) || !decoder.open(path)) return times;
-    cv::Mat bgr;
-    for (int target : targets) {
-        const auto start = Clock::now();
-        const int64_t timestamp = index.timestampOf(target);
-        decoder.seekBefore(index.keyframeAtOrBefore(timestamp).seekTimestamp);
-        while (decoder.decodeNext() && decoder.timestamp() < timestamp) {
-        }
-        decoder.toBgr(bgr);
-        times.push_back(millisecondsBetween(start, Clock::now()));
+/// The frames the seeks go to, in a random order: random ones, and around each keyframe
+/// the keyframe itself, frames just after it and the frame just before it (the farthest
+/// from its own keyframe).
+std::vector<int> seekTargets(const video::FrameIndex& index) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, index.frameCount() - 1);
+    std::vector<int> targets;
+    for (int i = 0; i < 20; ++i) targets.push_back(pick(random));
+    video::FrameIndex::Keyframe key{};
+    for (int frame = 1; frame < index.frameCount(); ++frame) {
+        const int64_t timestamp = index.timestampOf(frame);
+        if (!index.keyframeAtOrBefore(timestamp, key) || key.timestamp != timestamp) continue;
+        for (int target : {frame - 1, frame, frame + 1, frame + 2, frame + 5})
+            if (target < index.frameCount()) targets.push_back(target);
     }
-    return times;
+    std::shuffle(targets.begin(), targets.end(), random);
+    return targets;
 }
 
+/// Exact seeks of video 1 in the window, each from where the one before left it; prints
+/// one "seek FRAME SECONDS MS" line a seek (SECONDS: the frame's time from the start of
+/// the video, for other players to seek to the same frame) and the median and 90th
+/// percentile.
 int seeks(const std::string& path) {
+    video::InputFile input;
+    video::FrameIndex index;
+    if (!input.open(path) || !index.build(input)) return 1;
+    const std::vector<int> targets = seekTargets(index);
     auto app = std::make_unique<BenchApp>(choiceOf(path, path));
-    std::vector<int> targets;
     std::vector<double> times;
     Clock::time_point start;
-    std::mt19937 random(7);
+    bool started = false;
     app->beforeUpdate = [&](BenchApp& a) {
         gui::Slider* slider = a.getVideo1Slider();
-        if (targets.empty()) {
-            std::uniform_int_distribution<int> pick(0, static_cast<int>(a.getFrameCount1()) - 1);
-            for (int i = 0; i < 50; ++i) targets.push_back(pick(random));
+        if (!started) {
+            started = true;
             slider->setValue(1);  // the first seek waits for the index: not measured
             slider->reportOwnChange();
             return;
@@ -202,11 +210,14 @@ int seeks(const std::string& path) {
         if (times.size() == targets.size()) BenchApp::quit();
     };
     if (!runInWindow(std::move(app))) return 1;
-    const std::vector<double> floor = seekFloor(path, targets);
+    const double timeBase = av_q2d(input.stream()->time_base);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const double seconds = static_cast<double>(index.timestampOf(targets[i]) - index.timestampOf(0)) * timeBase;
+        // Rounded down to the microsecond: a player seeking there keeps the frame itself.
+        std::printf("seek %d %.6f %.3f\n", targets[i], std::floor(seconds * 1e6) / 1e6, times[i]);
+    }
     figure("seek_median_ms", percentile(times, 0.5));
     figure("seek_p90_ms", percentile(times, 0.9));
-    figure("seek_floor_median_ms", percentile(floor, 0.5));
-    figure("seek_floor_p90_ms", percentile(floor, 0.9));
     return 0;
 }
 

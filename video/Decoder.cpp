@@ -43,6 +43,7 @@ void Decoder::close()
     av_packet_free(&packet_);
     input_.close();
     draining_ = false;
+    packetPending_ = false;
     haveFrame_ = false;
     started_ = false;
     framesDelivered_ = 0;
@@ -56,6 +57,7 @@ bool Decoder::decodeNext()
     for (;;) {
         int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
+            ++framesDecoded_;
             timestamp_ = frame_->best_effort_timestamp;
             countedTimestamp_ = firstDecodingTimestamp_ + framesDelivered_++;
             haveFrame_ = timestamp() != AV_NOPTS_VALUE;
@@ -66,7 +68,9 @@ bool Decoder::decodeNext()
         if (received == AVERROR_EOF || draining_)
             return false;
         // Otherwise the decoder wants input (or rejected broken data): feed it the next packet.
-        if (av_read_frame(input_.format(), packet_) < 0) {
+        const bool pending = packetPending_;
+        packetPending_ = false;
+        if (!pending && av_read_frame(input_.format(), packet_) < 0) {
             draining_ = true;
             avcodec_send_packet(codec_, nullptr);  // flush the frames still held back
             continue;
@@ -90,8 +94,59 @@ bool Decoder::seekBefore(int64_t timestamp)
     draining_ = false;
     started_ = false;
     framesDelivered_ = 0;
+    if (packetPending_)
+        av_packet_unref(packet_);
+    packetPending_ = false;
     avcodec_flush_buffers(codec_);
     return av_seek_frame(input_.format(), input_.streamIndex(), timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+namespace {
+
+enum class Place { before, at, after };
+
+// Where a packet lies against a keyframe's packet: found by the decoding timestamp and the
+// position in the file, as far as both the packet and the keyframe have them.
+Place placeOf(const AVPacket& packet, const FrameIndex::Keyframe& key)
+{
+    const bool byTime = packet.dts != AV_NOPTS_VALUE && key.decodingTimestamp != AV_NOPTS_VALUE;
+    const bool byPosition = packet.pos >= 0 && key.position >= 0;
+    const bool sameTime = !byTime || packet.dts == key.decodingTimestamp;
+    const bool samePosition = !byPosition || packet.pos == key.position;
+    if ((packet.flags & AV_PKT_FLAG_KEY) && (byTime || byPosition) && sameTime && samePosition)
+        return Place::at;
+    if (byTime)
+        return packet.dts < key.decodingTimestamp ? Place::before : Place::after;
+    // Small frames may start in the same block of the file as the keyframe, before it.
+    if (byPosition)
+        return packet.pos <= key.position ? Place::before : Place::after;
+    return Place::after;  // cannot tell: the caller starts somewhere it can
+}
+
+}  // namespace
+
+bool Decoder::skipTo(const FrameIndex::Keyframe& key)
+{
+    if (!codec_)
+        return false;
+    if (packetPending_)
+        av_packet_unref(packet_);
+    packetPending_ = false;
+    while (av_read_frame(input_.format(), packet_) >= 0) {
+        if (packet_->stream_index == input_.streamIndex()) {
+            const Place place = placeOf(*packet_, key);
+            if (place == Place::at) {
+                packetPending_ = true;
+                return true;
+            }
+            if (place == Place::after) {
+                av_packet_unref(packet_);
+                return false;
+            }
+        }
+        av_packet_unref(packet_);
+    }
+    return false;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/FrameIndex.h"
 #include "video/InputFile.h"
 #include "video/PixelLayout.h"
 
@@ -30,6 +31,9 @@ public:
 
     // Decodes the next frame; false at the end of the stream or when nothing more decodes.
     bool decodeNext();
+    // Frames the codec has delivered since this decoder was made (those skipped over on the
+    // way to a seek target included): what a seek or a play costs in decoding.
+    int64_t framesDecoded() const { return framesDecoded_; }
     // The presentation timestamp of the frame decodeNext() delivered last.
     int64_t timestamp() const { return countingFrames_ ? countedTimestamp_ : timestamp_; }
 
@@ -41,6 +45,10 @@ public:
     // Moves the demuxer to the keyframe at or before `timestamp` (as the container finds it)
     // and forgets the decoder's state. False when the container cannot seek there.
     bool seekBefore(int64_t timestamp);
+    // Reads on, without decoding, to `key`'s own packet, which is then the first one decoded:
+    // after seekBefore() or open(), decoding starts exactly at that keyframe. False when a
+    // later packet comes first (a seek that landed past it) or the stream ends.
+    bool skipTo(const FrameIndex::Keyframe& key);
 
     // The frame decodeNext() delivered last (nullptr when there is none); valid until the
     // next decodeNext(), seekBefore() or close(). av_frame_clone() keeps it longer.
@@ -69,12 +77,14 @@ private:
     SwsContext* converter_ = nullptr;
     cv::Mat wideRows_;  // conversions of pictures whose width the converter cannot do in place
     bool draining_ = false;
+    bool packetPending_ = false;  // packet_ holds the packet to decode next (see skipTo())
     bool haveFrame_ = false;
     int64_t timestamp_ = 0;
     bool countingFrames_ = false;
     int64_t countedTimestamp_ = 0;
     int64_t firstDecodingTimestamp_ = 0;  // of the first packet since opening or seeking
     int64_t framesDelivered_ = 0;         // since opening or seeking
+    int64_t framesDecoded_ = 0;           // over the decoder's whole life
     bool started_ = false;                // a packet has been decoded since opening or seeking
 };
 

@@ -11,6 +11,9 @@ extern "C" {
 namespace video {
 namespace {
 
+// Seek points tried at keyframes before the one decoding starts at, when seeks land past it.
+constexpr int kEarlierSeekPoints = 3;
+
 bool earlier(const FrameIndex::Keyframe& a, const FrameIndex::Keyframe& b) { return a.timestamp < b.timestamp; }
 
 }  // namespace
@@ -20,6 +23,7 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
     struct Packet {
         int64_t pts;
         int64_t dts;
+        int64_t position;
         int flags;
     };
     std::vector<Packet> packets;
@@ -28,7 +32,7 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
         return false;
     while ((!cancelled || !*cancelled) && av_read_frame(input.format(), packet) >= 0) {
         if (packet->stream_index == input.streamIndex())
-            packets.push_back({packet->pts, packet->dts, packet->flags});
+            packets.push_back({packet->pts, packet->dts, packet->pos, packet->flags});
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
@@ -49,7 +53,7 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
             continue;
         // A keyframe hidden by an edit list is still where decoding of the frames after it starts.
         if (p.flags & AV_PKT_FLAG_KEY)
-            keyframes_.push_back({timestamp, p.dts != AV_NOPTS_VALUE ? p.dts : timestamp});
+            keyframes_.push_back({timestamp, p.dts, p.position});
         // Packets an edit list cuts away are decoded as references but never shown.
         if (!(p.flags & AV_PKT_FLAG_DISCARD))
             timestamps_.push_back(timestamp);
@@ -70,25 +74,35 @@ int FrameIndex::frameAt(int64_t timestamp) const
     return static_cast<int>(found - timestamps_.begin());
 }
 
-FrameIndex::Keyframe FrameIndex::keyframeAtOrBefore(int64_t timestamp) const
+bool FrameIndex::keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const
 {
-    auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), Keyframe{timestamp, 0}, earlier);
-    return after == keyframes_.begin() ? Keyframe{timestamp, timestamp} : *(after - 1);
+    auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), Keyframe{timestamp, 0, 0}, earlier);
+    if (after == keyframes_.begin())
+        return false;
+    key = *(after - 1);
+    return true;
 }
 
 bool FrameIndex::keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const
 {
-    auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), Keyframe{keyTimestamp, 0}, earlier);
+    auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), Keyframe{keyTimestamp, 0, 0}, earlier);
     if (at == keyframes_.begin())
         return false;
     previous = *(at - 1);
     return true;
 }
 
-int64_t FrameIndex::firstShownFrom(int64_t timestamp) const
+std::vector<int64_t> FrameIndex::seekPointsFor(const Keyframe& key) const
 {
-    auto found = std::lower_bound(timestamps_.begin(), timestamps_.end(), timestamp);
-    return found == timestamps_.end() ? timestamps_.back() : *found;
+    std::vector<int64_t> points = {key.timestamp};
+    if (key.decodingTimestamp != AV_NOPTS_VALUE && key.decodingTimestamp < key.timestamp)
+        points.push_back(key.decodingTimestamp);
+    Keyframe previous = key;
+    for (int i = 0; i < kEarlierSeekPoints && keyframeBefore(previous.timestamp, previous); ++i) {
+        bool decodedFirst = previous.decodingTimestamp != AV_NOPTS_VALUE && previous.decodingTimestamp < previous.timestamp;
+        points.push_back(decodedFirst ? previous.decodingTimestamp : previous.timestamp);
+    }
+    return points;
 }
 
 }  // namespace video

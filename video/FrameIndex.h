@@ -25,19 +25,22 @@ public:
     // The frame shown at `timestamp`, or -1 when no frame has it.
     int frameAt(int64_t timestamp) const;
 
-    // A frame decoding can start from: its presentation timestamp, and the timestamp to ask
-    // the container to seek to (its decoding timestamp where the container has one).
+    // A frame decoding can start from: its presentation timestamp, and what finds its own
+    // packet among the others (its decoding timestamp and its position in the file, each
+    // unknown where the container does not give it).
     struct Keyframe {
         int64_t timestamp;
-        int64_t seekTimestamp;
+        int64_t decodingTimestamp;
+        int64_t position;
     };
-    // The last keyframe shown at or before `timestamp` (`timestamp` itself when none is).
-    Keyframe keyframeAtOrBefore(int64_t timestamp) const;
+    // The last keyframe shown at or before `timestamp`; false when none is.
+    bool keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const;
     // The keyframe before the one shown at `keyTimestamp`; false when that is the first.
     bool keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const;
-
-    // The timestamp of the first frame shown at or after `timestamp` (the last frame's when none is).
-    int64_t firstShownFrom(int64_t timestamp) const;
+    // The timestamps to ask the container to seek to so that it lands at or before `key`'s
+    // packet, the closest first: containers seek by presentation or by decoding time, or
+    // search the file, and may land a little past it; then at the keyframes before.
+    std::vector<int64_t> seekPointsFor(const Keyframe& key) const;
 
 private:
     std::vector<int64_t> timestamps_;

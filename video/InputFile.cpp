@@ -30,6 +30,11 @@ bool InputFile::open(const std::string& path)
         format_ = nullptr;
         return false;
     }
+    // A program stream's packet carries the timestamp of the first picture starting in it
+    // only: the demuxer works out the others' from the packets that follow. (Elsewhere an
+    // untimed packet means something else: AVI, say, keeps no presentation times at all.)
+    if (std::strcmp(format_->iformat->name, "mpeg") == 0)
+        format_->flags |= AVFMT_FLAG_GENPTS;
     if (avformat_find_stream_info(format_, nullptr) < 0) {
         close();
         return false;

@@ -9,10 +9,6 @@
 namespace video {
 namespace {
 
-// A seek closer than this decodes forward instead of going back to a keyframe.
-constexpr int kForwardDecodeLimit = 12;
-// Seeks that land too late retry from this many earlier keyframes before decoding from the start.
-constexpr int kEarlierKeyframeTries = 3;
 // How much of the video the pictures kept for stepping back cover.
 constexpr double kRecentSeconds = 2.0;
 constexpr double kAssumedFrameRate = 30;  // for files that do not state theirs
@@ -112,26 +108,20 @@ bool VideoSource::seek(int frameIndex)
     }
     replay_ = -1;
 
-    int64_t target = index().timestampOf(frameIndex);
-    FrameIndex::Keyframe key = index().keyframeAtOrBefore(target);
-    // A little way ahead, or ahead with no keyframe between: decoding on is quicker than a seek.
+    const int64_t target = index().timestampOf(frameIndex);
+    FrameIndex::Keyframe key{};
+    const bool hasKeyframe = index().keyframeAtOrBefore(target, key);
+    // Ahead with no keyframe after the next frame: decoding on costs no more frames than
+    // starting again at the keyframe.
     if (!lost_ && current_ >= 0 && current_ < frameIndex) {
-        bool keyframeBetween = key.timestamp > index().timestampOf(current_);
-        if ((frameIndex - current_ <= kForwardDecodeLimit || !keyframeBetween) && decodeForwardTo(frameIndex))
+        const bool keyframeAhead = hasKeyframe && key.timestamp > index().timestampOf(current_ + 1);
+        if (!keyframeAhead && decodeForwardTo(frameIndex))
             return true;
     }
-
-    // Containers that find their seek point by searching the file (MPEG-TS) may land past
-    // the keyframe: seeking to an earlier keyframe lands before it. Frames numbered by
-    // counting are counted from the start: after a seek, B-frames decoded after their
-    // keyframe but shown before it would shift the count.
-    FrameIndex::Keyframe from = key;
-    for (int tries = 0; tries <= kEarlierKeyframeTries && !index().countsFrames(); ++tries) {
-        if (seekFrom(from.seekTimestamp, key.timestamp, frameIndex))
-            return true;
-        if (!index().keyframeBefore(from.timestamp, from))
-            break;
-    }
+    // Frames numbered by counting are counted from the start: after a seek, B-frames decoded
+    // after their keyframe but shown before it would shift the count.
+    if (hasKeyframe && !index().countsFrames() && decodeFromKeyframe(key, frameIndex))
+        return true;
     // Some containers cannot seek exactly (or at all): decoding from the start always can.
     if (rewind() && decodeForwardTo(frameIndex))
         return true;
@@ -216,6 +206,8 @@ int VideoSource::nextFrameIndex() const
     return held_ ? current_ : current_ + 1;
 }
 
+int64_t VideoSource::framesDecoded() const { return decoder_->framesDecoded(); }
+
 void VideoSource::release()
 {
     indexing_.cancel();
@@ -250,25 +242,23 @@ void VideoSource::settlePosition()
         held_ = false;  // a frame the index does not know is not delivered
 }
 
-// Seeks to `seekTimestamp` and decodes forward to the frame. The seek is trusted only if
-// decoding starts no later than the frame's keyframe (`keyTimestamp`): a container that
-// lands further on would otherwise give frames decoded without their references.
-bool VideoSource::seekFrom(int64_t seekTimestamp, int64_t keyTimestamp, int frameIndex)
+// Decodes from `key`'s own packet to the frame: the least decoding that gives the frame.
+// The container is asked to seek to a point at or before the keyframe; the packets between
+// that point and the keyframe are read and passed over, not decoded.
+bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex)
 {
+    bool atKeyframe = false;
+    for (int64_t point : index().seekPointsFor(key)) {
+        if (decoder_->seekBefore(point) && decoder_->skipTo(key)) {
+            atKeyframe = true;
+            break;
+        }
+    }
+    // A container that cannot seek there is read from the start, still without decoding.
+    if (!atKeyframe && !(rewind() && decoder_->skipTo(key)))
+        return false;
     held_ = false;
     current_ = -1;
-    if (!decoder_->seekBefore(seekTimestamp) || !decoder_->decodeNext())
-        return false;
-    if (decoder_->timestamp() > index().firstShownFrom(keyTimestamp))
-        return false;
-    int frame = index().frameAt(decoder_->timestamp());
-    if (frame == frameIndex) {
-        current_ = frame;
-        remember();
-        held_ = true;
-        lost_ = false;
-        return true;
-    }
     return decodeForwardTo(frameIndex);
 }
 

@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,8 @@ class Decoder;
 
 // A video file seen as a sequence of frames numbered from 0 in presentation order.
 // A seek lands exactly on the frame asked for: every frame's timestamp is indexed, a
-// seek starts decoding at a keyframe before the target and decodes forward until the
+// seek starts decoding at the last keyframe shown at or before the target (or decodes on
+// from the frame it holds when no keyframe lies between) and decodes forward until the
 // decoded frame carries the target's own timestamp.
 // Opening decodes the first frame at once and indexes the file on a thread of its own;
 // the first call that needs the index (a seek other than to the first frame) waits for it.
@@ -51,6 +53,7 @@ public:
     // the whole 2 s before the frame shown.
     void setFramesReadAhead(int frames);
     int nextFrameIndex() const;          // index of the frame the next read()/grab() delivers
+    int64_t framesDecoded() const;       // frames decoded since this source was made: the cost of seeks and reads
     void release();
 
     // The bound of the pictures kept for seeking back, in bytes, and what is kept now.
@@ -61,7 +64,7 @@ public:
 private:
     const FrameIndex& index() const { return indexing_.wait(); }
     void settlePosition();
-    bool seekFrom(int64_t seekTimestamp, int64_t keyTimestamp, int frameIndex);
+    bool decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex);
     bool decodeForwardTo(int frameIndex);
     bool rewind();
     void remember();

@@ -39,6 +39,8 @@ struct ClipKind {
     std::string encoderArgs;
     // When set, the clip is then cut with stream copy from this second on.
     double cutFrom = 0;
+    // The container leaves some frames untimed (checked when the clip is made).
+    bool untimedFrames = false;
 };
 
 const std::vector<ClipKind> kClipKinds = {
@@ -61,6 +63,9 @@ const std::vector<ClipKind> kClipKinds = {
      "-c:v libvpx-vp9 -deadline good -cpu-used 8 -crf 30 -b:v 0 -auto-alt-ref 1 -lag-in-frames 12" + kGopArgs},
     {"OddSizeH264Mkv", "clip.mkv", 90, 161, 91, "-c:v libx264 -preset superfast -bf 2 -x264-params b-adapt=0 -crf 18 -pix_fmt yuv444p" + kGopArgs},
     {"OddSizeMjpegAvi", "clip.avi", 60, 97, 55, "-c:v mjpeg -q:v 3 -pix_fmt yuvj444p"},
+    // A program stream's packets of 2 KB hold several of these small pictures; a packet
+    // carries the timestamp of the first picture that starts in it only.
+    {"Mpeg2UntimedFramesMpg", "clip.mpg", 120, 160, 90, "-c:v mpeg2video -q:v 3 -bf 2 -f vob" + kGopArgs, 0, true},
 };
 
 // The number of frames ffprobe decodes from the file: an independent count.
@@ -78,6 +83,20 @@ int framesDecodedByFfprobe(const std::string& path)
     return frames;
 }
 
+// The number of video packets ffprobe finds without a presentation timestamp.
+int untimedPacketsByFfprobe(const std::string& path)
+{
+    std::string command = "ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " + shellQuote(path);
+    FILE* pipe = popen(command.c_str(), "r");
+    int untimed = 0;
+    char line[64];
+    while (pipe && std::fgets(line, sizeof line, pipe))
+        untimed += std::string(line).rfind("N/A", 0) == 0 ? 1 : 0;
+    if (pipe)
+        pclose(pipe);
+    return untimed;
+}
+
 void PrintTo(const ClipKind& kind, std::ostream* out) { *out << kind.name; }
 
 class FrameExactness : public testing::TestWithParam<ClipKind> {
@@ -93,6 +112,9 @@ protected:
                                   " -c copy -an " + shellQuote(path_)));
         } else {
             ASSERT_TRUE(makeBarcodeClip(path_, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
+        }
+        if (kind.untimedFrames) {
+            ASSERT_GT(untimedPacketsByFfprobe(path_), 0);
         }
         ASSERT_TRUE(source_.open(path_)) << path_;
         frames_ = source_.finalFrameCount();
