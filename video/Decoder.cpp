@@ -26,7 +26,7 @@ bool Decoder::open(const std::string& path)
         return false;
     }
     codec_->pkt_timebase = input_.stream()->time_base;
-    codec_->thread_count = 0;  // as many threads as cores
+    codec_->thread_count = threads_;
     if (avcodec_open2(codec_, codec, nullptr) < 0) {
         close();
         return false;

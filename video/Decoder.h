@@ -26,6 +26,8 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     bool open(const std::string& path);
+    // Decoding threads of the files opened from now on; 0: as many as cores.
+    void setThreads(int threads) { threads_ = threads; }
     void close();
     const InputFile& input() const { return input_; }
 
@@ -86,6 +88,7 @@ private:
     int64_t framesDelivered_ = 0;         // since opening or seeking
     int64_t framesDecoded_ = 0;           // over the decoder's whole life
     bool started_ = false;                // a packet has been decoded since opening or seeking
+    int threads_ = 0;
 };
 
 }  // namespace video

@@ -95,6 +95,7 @@ bool VideoSource::seek(int frameIndex)
     if (!opened_)
         return false;
     grabbed_ = nullptr;
+    skipped_ = -1;
     if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex)
         return true;  // already there (the first frame after open): no need to wait for the index
     if (frameIndex < 0 || frameIndex >= index().frameCount())
@@ -146,6 +147,12 @@ bool VideoSource::grab()
         }
         return true;
     }
+    if (skipped_ >= 0) {
+        // A frame that failed to decode: its read fails, and the position moves past it.
+        if (++skipped_ == current_)
+            skipped_ = -1;
+        return false;
+    }
     if (held_) {
         held_ = false;
         grabbed_ = decoder_->frame();
@@ -161,15 +168,22 @@ bool VideoSource::grab()
     }
     settlePosition();
     // The next frame in presentation order; frames the index does not show (cut away by an
-    // edit list) are passed over. A frame that failed to decode is skipped, not replaced.
+    // edit list) are passed over. Frames that failed to decode are not replaced by the
+    // next one: each of them reads as a failure in its place, then the next is delivered.
     while (decoder_->decodeNext()) {
         int frame = index().frameAt(decoder_->timestamp());
-        if (frame > current_) {
-            current_ = frame;
-            remember();
-            grabbed_ = decoder_->frame();
-            return true;
+        if (frame <= current_)
+            continue;
+        const int expected = current_ + 1;
+        current_ = frame;
+        remember();
+        if (frame > expected) {
+            skipped_ = expected;
+            held_ = true;
+            return grab();
         }
+        grabbed_ = decoder_->frame();
+        return true;
     }
     current_ = frameCount();
     return false;
@@ -203,8 +217,12 @@ int VideoSource::nextFrameIndex() const
         return frameCount();
     if (replay_ >= 0)
         return replay_;
+    if (skipped_ >= 0)
+        return skipped_;
     return held_ ? current_ : current_ + 1;
 }
+
+void VideoSource::setDecoderThreads(int threads) { decoder_->setThreads(threads); }
 
 int64_t VideoSource::framesDecoded() const { return decoder_->framesDecoded(); }
 
@@ -218,7 +236,7 @@ void VideoSource::release()
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;
-    replay_ = -1;
+    replay_ = skipped_ = -1;
     recent_.clear();
     containerFrameCount_ = -1;
     estimatedFrameCount_ = 1;

@@ -44,6 +44,10 @@ public:
     bool read(cv::Mat& picture);         // the next frame, continuous, in the pixel layout set (BGR unless set otherwise); false and an empty mat past the end or on a decode error
     bool grab();                         // decode the next frame without converting it (frames skipped at high speed)
     bool retrieve(cv::Mat& picture);     // convert the frame of the last grab()
+    // Decoding threads of the files opened from now on (0, the default: as many as cores).
+    // FFmpeg's frame threads may pair the pictures after a broken frame with the wrong
+    // timestamps; one thread decodes such a file the same way every time.
+    void setDecoderThreads(int threads);
     void setPixelLayout(PixelLayout layout) { layout_ = layout; }  // of the pictures read() and retrieve() deliver
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
@@ -89,6 +93,9 @@ private:
     // delivers kept frame replay_ instead of decoding.
     RecentFrames recent_;
     int replay_ = -1;
+    // While not -1: frames skipped_ .. current_ - 1 failed to decode and the next grab()
+    // reports frame skipped_ as unreadable; current_ is held to be delivered after them.
+    int skipped_ = -1;
     const AVFrame* grabbed_ = nullptr;  // the frame retrieve() converts (none after a failed grab)
     bool lost_ = false;            // a seek failed: nothing is delivered until the next good seek
     // current_ has been checked against the index: until then it counts the frames decoded

@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     video::VideoSource source;
+    // One decoding thread: the same input then always decodes the same way.
+    source.setDecoderThreads(1);
     if (!source.open(videoPath)) {
         check(!source.isOpened(), "a failed open left the source open");
         return 0;

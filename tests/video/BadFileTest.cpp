@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
@@ -82,6 +85,64 @@ TEST(BadFiles, ATruncatedFileDeliversItsGoodFramesThenFailsCleanly)
     video::VideoSource source;
     EXPECT_FALSE(source.open(stub));
     expectNotOpened(source);
+}
+
+// Byte offset and size of each video packet, in file order, as ffprobe lists them.
+std::vector<std::pair<long, long>> packetPlaces(const std::string& path)
+{
+    std::vector<std::pair<long, long>> places;
+    const std::string command = "ffprobe -v error -select_streams v -show_entries packet=pos,size -of csv=p=0 " +
+                                shellQuote(path);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return places;
+    long size = 0, pos = 0;
+    while (std::fscanf(pipe, "%ld,%ld", &size, &pos) == 2)
+        places.emplace_back(pos, size);
+    pclose(pipe);
+    return places;
+}
+
+TEST(BadFiles, AFrameThatCannotBeDecodedIsReportedInItsPlaceNotReplacedByTheNext)
+{
+    // Frame 5 of a clip of pictures is damaged in the middle: reading fails for that
+    // frame alone, and every other frame still comes with its own number, so a player
+    // never shows frame 6 where its slider says 5.
+    TempDir folder;
+    const std::string path = folder.file("damaged.mov");
+    ASSERT_TRUE(makeBarcodeClip(path, 12, 160, 90, 30, "-c:v png"));
+    const auto places = packetPlaces(path);
+    ASSERT_EQ(places.size(), 12u);
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(places[5].first + places[5].second / 2);
+        const std::string zeros(static_cast<size_t>(places[5].second / 4), '\0');
+        file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+
+    video::VideoSource source;
+    source.setDecoderThreads(1);
+    ASSERT_TRUE(source.open(path));
+    ASSERT_EQ(source.finalFrameCount(), 12);
+    cv::Mat picture;
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(source.nextFrameIndex(), frame);
+        if (frame == 5) {
+            EXPECT_FALSE(source.read(picture));
+            continue;
+        }
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), frame);
+    }
+    // The same after a seek to just before the damaged frame.
+    ASSERT_TRUE(source.seek(4));
+    ASSERT_TRUE(source.read(picture));
+    EXPECT_EQ(readBarcode(picture), 4);
+    EXPECT_FALSE(source.read(picture));
+    EXPECT_EQ(source.nextFrameIndex(), 6);
+    ASSERT_TRUE(source.read(picture));
+    EXPECT_EQ(readBarcode(picture), 6);
 }
 
 TEST(VideoSource, PlayingFromTheStartRightAfterOpening)
