@@ -7,7 +7,6 @@
 
 #include "app/ComparisonApp.h"
 #include "app/FrameExport.h"
-#include "app/SliderFrames.h"
 #include "gui/Button.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -68,21 +67,23 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
 
     if (name == "TIME: ") {
         const float moved = timeSlider->getRangeValue() - mainPosition;
-        nudgeSlider(video1Slider, moved);
-        nudgeSlider(video2Slider, moved);
-        seekVideo1(frameAt(video1Slider->getRangeValue()));
-        seekVideo2(frameAt(video2Slider->getRangeValue()));
+        for (VideoLane* lane : lanes()) nudgeSlider(lane->slider, moved);
+        for (VideoLane* lane : lanes()) lane->seek(lane->shownFrame());
         mainPosition = timeSlider->getRangeValue();
-    } else if (name == "VIDEO 1: ") {
-        seekVideo1(frameAt(video1Slider->getRangeValue()));
-    } else if (name == "VIDEO 2: ") {
-        seekVideo2(frameAt(video2Slider->getRangeValue()));
-    } else if (name == "PLAY_MAIN_BT") {
+        return;
+    }
+    for (VideoLane* lane : lanes()) {
+        if (name == lane->sliderName()) {
+            lane->seek(lane->shownFrame());
+            return;
+        }
+        if (name == lane->playToggleName()) {
+            if (!mainPlaying) lane->playing = valueOf(widget);
+            return;
+        }
+    }
+    if (name == "PLAY_MAIN_BT") {
         mainPlaying = valueOf(widget);
-    } else if (name == "PLAY_MAIN_BT1") {
-        if (!mainPlaying) video1Playing = valueOf(widget);
-    } else if (name == "PLAY_MAIN_BT2") {
-        if (!mainPlaying) video2Playing = valueOf(widget);
     } else if (name == "0.25x" || name == "0.5x" || name == "1.0x" || name == "2.0x" ||
                name == "3.0x" || name == "5.0x" || name == "8.0x" || name == "10.0x") {
         setSpeed(name);
@@ -96,10 +97,9 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
 
 void ComparisonApp::exportFrameNumbers() {
     const float time = timeSlider->getRangeValue();
-    const float video2 = video2Slider->getRangeValue();
-    const float video1 = video1Slider->getRangeValue();
     std::string error;
-    if (writeFrameNumbers(exportFileName, video1, video2, time, error))
+    if (writeFrameNumbers(exportFileName, video1.slider->getRangeValue(),
+                          video2.slider->getRangeValue(), time, error))
         std::cout << "Wrote frame number to frames.txt" << std::endl;
     else
         std::cout << "Export failed: cannot write " << exportFileName << ": " << error << std::endl;

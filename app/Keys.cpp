@@ -77,18 +77,16 @@ void ComparisonApp::exit() {
     mainPlaying = false;
     // Each panel deletes its widgets, the three sliders among them.
     mainPanel.reset();
-    video1Panel.reset();
-    video2Panel.reset();
+    for (VideoLane* lane : lanes()) {
+        lane->panel.reset();
+        lane->slider = nullptr;
+    }
     speedPanel.reset();
     buttonPanel.reset();
     aboutPanel.reset();
-    video1Slider = video2Slider = timeSlider = nullptr;
+    timeSlider = nullptr;
     helpPicture.reset();  // after the overlay that showed it
-    readAhead1.forget();
-    readAhead2.forget();
-    source1.release();
-    source2.release();
-    decodedFrame.release();
+    for (VideoLane* lane : lanes()) lane->release();
 }
 
 void ComparisonApp::dragEvent(kit::DragInfo) {}

@@ -29,23 +29,22 @@ gui::Slider* makePositionSlider(float width, float maximum, const std::string& n
 }  // namespace
 
 void ComparisonApp::buildPanels() {
-    video1Panel = std::make_unique<gui::Canvas>(10, displayHeight + 75, 600, 100);
-    video1Panel->setPlacement(gui::placeRight);
-    video1Panel->setAlignment(gui::alignFree);
-    video1Panel->appendImageToggle("PLAY_MAIN_BT1", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    video1Slider = video1Panel->addRight(makePositionSlider(500, frameCount1, "VIDEO 1: "));
-
-    video2Panel = std::make_unique<gui::Canvas>(550, displayHeight + 75, 600, 100);
-    video2Panel->setPlacement(gui::placeRight);
-    video2Panel->setAlignment(gui::alignFree);
-    video2Panel->appendImageToggle("PLAY_MAIN_BT2", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    video2Slider = video2Panel->addRight(makePositionSlider(500, frameCount2, "VIDEO 2: "));
+    for (VideoLane* lane : lanes()) {
+        const float x = lane == &video1 ? 10 : 550;
+        lane->panel = std::make_unique<gui::Canvas>(x, displayHeight + 75, 600, 100);
+        lane->panel->setPlacement(gui::placeRight);
+        lane->panel->setAlignment(gui::alignFree);
+        lane->panel->appendImageToggle(lane->playToggleName(), playPicture, false, 22, 18, 0, 0,
+                                       gui::fontSmall);
+        lane->slider = lane->panel->addRight(
+            makePositionSlider(500, static_cast<float>(lane->frameCount), lane->sliderName()));
+    }
 
     mainPanel = std::make_unique<gui::Canvas>(10, displayHeight + 125, 1120, 100);
     mainPanel->appendSpacer();
     mainPanel->addBelow(new gui::Label("MAIN CONTROL", gui::fontMedium));
     mainPanel->appendImageToggle("PLAY_MAIN_BT", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    timeSlider = mainPanel->addRight(makePositionSlider(1090, maxFrameCount, "TIME: "));
+    timeSlider = mainPanel->addRight(makePositionSlider(1090, static_cast<float>(maxFrameCount), "TIME: "));
 
     speedPanel = std::make_unique<gui::Canvas>(10, displayHeight + 200, 450, 30);
     const std::vector<std::string> speeds = {"0.25x", "0.5x", "1.0x", "2.0x",
@@ -62,7 +61,7 @@ void ComparisonApp::buildPanels() {
 
     mainPanel->fitToWidgets();
 
-    for (gui::Canvas* canvas : {mainPanel.get(), video1Panel.get(), video2Panel.get(),
+    for (gui::Canvas* canvas : {mainPanel.get(), video1.panel.get(), video2.panel.get(),
                                 speedPanel.get(), buttonPanel.get(), aboutPanel.get()})
         canvas->changeEvent.add(this, &ComparisonApp::onControlEvent);
 }
@@ -85,8 +84,8 @@ void ComparisonApp::colorPanels() {
         gui::Canvas* canvas;
         kit::Color back;
     } panels[] = {
-        {mainPanel.get(), kit::Color(50, 100)},   {video1Panel.get(), kit::Color(50, 100)},
-        {video2Panel.get(), kit::Color(50, 100)}, {speedPanel.get(), kit::Color(90, 100)},
+        {mainPanel.get(), kit::Color(50, 100)},   {video1.panel.get(), kit::Color(50, 100)},
+        {video2.panel.get(), kit::Color(50, 100)}, {speedPanel.get(), kit::Color(90, 100)},
         {buttonPanel.get(), kit::Color(50, 100)}, {aboutPanel.get(), kit::Color(0, 100)},
     };
     for (const auto& p : panels) {
@@ -99,8 +98,8 @@ void ComparisonApp::layoutPanels() {
     windowWidth = kit::getWindowWidth();
     displayWidth = static_cast<float>(windowWidth / 2 - 80);
     displayHeight = displayWidth / aspectRatio;
-    video1Panel->moveTo(10, static_cast<int>(displayHeight + 75));
-    video2Panel->moveTo(600, static_cast<int>(displayHeight + 75));
+    video1.panel->moveTo(10, static_cast<int>(displayHeight + 75));
+    video2.panel->moveTo(600, static_cast<int>(displayHeight + 75));
     speedPanel->moveTo(10, static_cast<int>(displayHeight + 200));
     mainPanel->moveTo(10, static_cast<int>(displayHeight + 125));
     buttonPanel->moveTo(500, static_cast<int>(displayHeight + 200));

@@ -26,8 +26,8 @@ std::string readFile(const std::string& path) {
 class Controls : public apptest::TwoVideosTest {
 protected:
     gui::Slider* time() { return app.getTimeSlider(); }
-    gui::Slider* video1() { return app.getVideo1Slider(); }
-    gui::Slider* video2() { return app.getVideo2Slider(); }
+    gui::Slider* video1() { return app.getVideo1().slider; }
+    gui::Slider* video2() { return app.getVideo2().slider; }
 };
 
 TEST_F(Controls, TheTimeSliderMovesBothVideosByTheSameNumberOfFrames) {
@@ -91,13 +91,13 @@ TEST_F(Controls, WhileMainPlayIsOnTheTimeSliderMovesFromTheMainPosition) {
 TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlay) {
     player.click(player.widget("main", "PLAY_MAIN_BT"));
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));
-    EXPECT_FALSE(app.isVideo1Playing());
+    EXPECT_FALSE(app.getVideo1().playing);
     player.click(player.widget("main", "PLAY_MAIN_BT"));
     player.frames(2);
     EXPECT_EQ(player.shown(1), 0) << "video 1 does not play alone";
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));  // the toggle flips back off
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));
-    EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(app.getVideo1().playing);
 }
 
 TEST_F(Controls, EachSpeedSetsItsStepAndFrameRate) {

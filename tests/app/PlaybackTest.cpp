@@ -26,18 +26,18 @@ TEST_F(Playback, OneVideoPlaysAloneByTheSpeedStepAndShowsTheLastFrameRead) {
         int step;
     } cases[] = {{"1.0x", 1}, {"3.0x", 3}, {"10.0x", 10}};
     for (const auto& c : cases) {
-        player.setAndReport(app.getVideo1Slider(), 0);
+        player.setAndReport(app.getVideo1().slider, 0);
         pickSpeed(c.speed);
         ASSERT_EQ(app.getSpeedStep(), c.step);
         player.click(player.widget("video1", "PLAY_MAIN_BT1"));
-        ASSERT_TRUE(app.isVideo1Playing());
+        ASSERT_TRUE(app.getVideo1().playing);
         player.frames(4);
         EXPECT_EQ(player.shown(1), 4 * c.step) << c.speed;
-        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 4 * c.step) << c.speed;
+        EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 4 * c.step) << c.speed;
         EXPECT_EQ(player.shown(2), 0) << "video 2 does not move";
         EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 0) << "nor does the main timeline";
         player.click(player.widget("video1", "PLAY_MAIN_BT1"));
-        ASSERT_FALSE(app.isVideo1Playing());
+        ASSERT_FALSE(app.getVideo1().playing);
     }
 }
 
@@ -49,9 +49,9 @@ TEST_F(Playback, MainPlayStopsEachVideoAtItsLastFrameAndTheTimelineAtTheLongest)
     EXPECT_EQ(player.shown(2), 99);
     player.frames(60);
     EXPECT_EQ(player.shown(1), 99) << "video 1 stays on its last frame";
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 99);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 99);
     EXPECT_EQ(player.shown(2), 149);
-    EXPECT_FLOAT_EQ(app.getVideo2Slider()->getRangeValue(), 149);
+    EXPECT_FLOAT_EQ(app.getVideo2().slider->getRangeValue(), 149);
     EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 150);
     EXPECT_TRUE(app.isMainPlaying()) << "play does not switch itself off";
     EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
@@ -63,11 +63,11 @@ TEST_F(Playback, AtTenFramesAnUpdateThatWouldPassTheEndDoesNotMoveTheVideo) {
         float start, after;
     } cases[] = {{91, 91}, {89, 99}};
     for (const auto& c : cases) {
-        player.setAndReport(app.getVideo1Slider(), c.start);
+        player.setAndReport(app.getVideo1().slider, c.start);
         player.click(mainPlay());
         player.frames();
         player.click(mainPlay());
-        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), c.after) << "from " << c.start;
+        EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), c.after) << "from " << c.start;
         EXPECT_EQ(player.shown(1), static_cast<int>(c.after)) << "from " << c.start;
     }
 }
@@ -108,7 +108,7 @@ TEST_F(Playback, FramesReadAheadNeverShowAFrameOtherThanTheSlidersOwn) {
              player.click(player.widget("video1", "PLAY_MAIN_BT1"));
              player.click(mainPlay());
          }, 1, 39, 29},
-        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1Slider(), 60); }, 1, 65, 34},
+        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1().slider, 60); }, 1, 65, 34},
         {"a key pauses", [&] { player.key('a'); }, 1, 65, 34},
         {"a step back", [&] { player.key('a'); }, 1, 64, 33},
         {"a step forward", [&] { player.key('d'); }, 1, 65, 34},
@@ -119,41 +119,41 @@ TEST_F(Playback, FramesReadAheadNeverShowAFrameOtherThanTheSlidersOwn) {
         player.frames(step.updates);
         EXPECT_EQ(player.shown(1), step.frame1) << step.what;
         EXPECT_EQ(player.shown(2), step.frame2) << step.what;
-        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), step.frame1) << step.what;
-        EXPECT_FLOAT_EQ(app.getVideo2Slider()->getRangeValue(), step.frame2) << step.what;
+        EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), step.frame1) << step.what;
+        EXPECT_FLOAT_EQ(app.getVideo2().slider->getRangeValue(), step.frame2) << step.what;
     }
     EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
 }
 
 TEST_F(Playback, PlayAfterASeekGoesOnFromTheFrameAfterIt) {
-    player.setAndReport(app.getVideo1Slider(), 42);
+    player.setAndReport(app.getVideo1().slider, 42);
     player.frames();
     EXPECT_EQ(player.shown(1), 42);
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));
     player.frames();
     EXPECT_EQ(player.shown(1), 43);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 43);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 43);
 }
 
 TEST_F(Playback, ASeekPastTheEndSaysSoAndKeepsThePicture) {
-    player.setAndReport(app.getVideo1Slider(), 30);
+    player.setAndReport(app.getVideo1().slider, 30);
     player.frames();
     player.takeOutput();
-    player.setAndReport(app.getVideo1Slider(), 100);  // the top of the slider: the frame count
+    player.setAndReport(app.getVideo1().slider, 100);  // the top of the slider: the frame count
     EXPECT_EQ(player.takeOutput(), "cannot read frame 100\n");
     player.frames();
     EXPECT_EQ(player.shown(1), 30);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 100);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 100);
 }
 
 TEST_F(Playback, PlayingAlonePastTheEndKeepsTheLastPictureQuietly) {
-    player.setAndReport(app.getVideo1Slider(), 97);
+    player.setAndReport(app.getVideo1().slider, 97);
     pickSpeed("2.0x");
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));
     player.takeOutput();
     player.frames(5);
     EXPECT_EQ(player.shown(1), 99);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 100);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 100);
     EXPECT_EQ(player.takeOutput(), "");
 }
 

@@ -42,11 +42,11 @@ TEST(Startup, TheLongerVideoSetsTheMainTimeline) {
     };
     for (const auto& c : cases) {
         Player player({{"1.mp4", c.first}, {"2.mp4", c.second}});
-        EXPECT_EQ(player.app().getFrameCount1(), c.count1);
-        EXPECT_EQ(player.app().getFrameCount2(), c.count2);
+        EXPECT_EQ(player.app().getVideo1().frameCount, c.count1);
+        EXPECT_EQ(player.app().getVideo2().frameCount, c.count2);
         EXPECT_EQ(player.app().getMaxFrameCount(), c.longest);
-        EXPECT_EQ(player.app().getVideo1Slider()->getMaximum(), c.count1);
-        EXPECT_EQ(player.app().getVideo2Slider()->getMaximum(), c.count2);
+        EXPECT_EQ(player.app().getVideo1().slider->getMaximum(), c.count1);
+        EXPECT_EQ(player.app().getVideo2().slider->getMaximum(), c.count2);
         EXPECT_EQ(player.app().getTimeSlider()->getMaximum(), c.longest);
     }
 }
@@ -57,8 +57,8 @@ TEST(Startup, ThreeEntriesGiveTheErrorOnceAndOpenTheFirstTwoByName) {
                    {"a.mp4", clips().frames100}});
     const std::string out = player.takeOutput();
     EXPECT_EQ(count(out, "Error: More than 2 video were found \n"), 1) << out;
-    EXPECT_EQ(player.app().getFrameCount1(), 100);
-    EXPECT_EQ(player.app().getFrameCount2(), 150);
+    EXPECT_EQ(player.app().getVideo1().frameCount, 100);
+    EXPECT_EQ(player.app().getVideo2().frameCount, 150);
 }
 
 TEST(Startup, AVideoThatDoesNotOpenIsReportedAndTheProgramGoesOn) {
@@ -110,7 +110,7 @@ TEST(Startup, StartFramesActAsIfTheSlidersHadBeenDraggedThere) {
     player.frames();
     EXPECT_EQ(player.shown(1), 42);
     EXPECT_EQ(player.shown(2), 17);
-    EXPECT_FLOAT_EQ(player.app().getVideo1Slider()->getRangeValue(), 42);
+    EXPECT_FLOAT_EQ(player.app().getVideo1().slider->getRangeValue(), 42);
     EXPECT_FLOAT_EQ(player.app().getTimeSlider()->getRangeValue(), 0);
 }
 

@@ -45,10 +45,10 @@ protected:
         if (said.find("cannot read frame") != std::string::npos) return;
         for (int video : {1, 2}) {
             if (video == 1 && !GetParam().readable1) continue;
-            gui::Slider* slider = video == 1 ? player.app().getVideo1Slider() : player.app().getVideo2Slider();
+            gui::Slider* slider = video == 1 ? player.app().getVideo1().slider : player.app().getVideo2().slider;
             const int frame = static_cast<int>(slider->getRangeValue() + 0.5f);
-            const int count = static_cast<int>(video == 1 ? player.app().getFrameCount1()
-                                                          : player.app().getFrameCount2());
+            const int count = static_cast<int>(video == 1 ? player.app().getVideo1().frameCount
+                                                          : player.app().getVideo2().frameCount);
             // At the top of the range (one past the last frame) the last picture stays.
             const int expected = frame >= count ? count - 1 : frame;
             const int shown = player.shown(video);
@@ -83,7 +83,7 @@ TEST_P(PlayThrough, ShowsTheFrameItsSliderNames) {
         expectFramesMatch(player, "step " + std::to_string(step));
     }
     // Video 1 alone from the start, past its end.
-    gui::Slider* slider1 = player.app().getVideo1Slider();
+    gui::Slider* slider1 = player.app().getVideo1().slider;
     slider1->setValue(0);
     slider1->reportOwnChange();
     player.click("video1", "PLAY_MAIN_BT1");
@@ -105,7 +105,7 @@ TEST(MainPlay, KeepsTheLastPictureWhenTheFileIsCutWhilePlaying) {
     ASSERT_TRUE(writeWhole(clip, bytes));
     PlayerOnLoop player(workspace, {clip, files::goodClip(), std::nullopt});
     ASSERT_TRUE(player.app().hasVideos());
-    ASSERT_EQ(player.app().getFrameCount1(), 120);
+    ASSERT_EQ(player.app().getVideo1().frameCount, 120);
     ASSERT_TRUE(writeWhole(clip, bytes.substr(0, bytes.size() / 4)));
     player.takeOutput();
 
