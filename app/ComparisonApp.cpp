@@ -7,6 +7,8 @@
 #include <future>
 #include <iostream>
 
+#include "app/Layout.h"
+#include "app/Speeds.h"
 #include "app/VideoFolder.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -82,7 +84,7 @@ void ComparisonApp::setup() {
     // Both videos are shown at video 1's proportions.
     aspectRatio = proportionsOf(video1);
 
-    displayWidth = static_cast<float>(windowWidth / 2 - 80);
+    displayWidth = displayWidthFor(windowWidth);
     displayHeight = displayWidth / aspectRatio;
     std::cout << displayWidth << ", " << displayHeight << "\n";
 
@@ -135,8 +137,9 @@ void ComparisonApp::fitPicturesToDisplay() {
 void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed), static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
-    video1.picture.draw(20, 20, 0, displayWidth, displayHeight);
-    video2.picture.draw(displayWidth + 30, 20, 0, displayWidth, displayHeight);
+    const Layout layout = layoutFor(displayWidth, displayHeight);
+    video1.picture.draw(layout.picture1.x, layout.picture1.y, 0, displayWidth, displayHeight);
+    video2.picture.draw(layout.picture2.x, layout.picture2.y, 0, displayWidth, displayHeight);
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

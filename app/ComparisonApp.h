@@ -65,9 +65,6 @@ public:
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
 
-    static std::string nextSpeedLabel(const std::string& name);
-    static std::string previousSpeedLabel(const std::string& name);
-
 private:
     /// Both lanes, for what is done to each video in turn.
     std::array<VideoLane*, 2> lanes() { return {&video1, &video2}; }
@@ -91,8 +88,6 @@ private:
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
-    /// The most frames an update moves a video by (at the highest speed).
-    static int largestSpeedStep();
 
     VideoChoice choice;
     bool videosFound = false;

@@ -7,6 +7,7 @@
 
 #include "app/ComparisonApp.h"
 #include "app/FrameExport.h"
+#include "app/Speeds.h"
 #include "gui/Button.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -15,19 +16,6 @@
 namespace framepair {
 
 namespace {
-
-struct Speed {
-    const char* name;
-    int step;
-    double rateFactor;  ///< of the base frame rate
-};
-
-// Speeds below 1 slow the frame loop down; speeds above 1 keep the base rate and
-// step several frames per update.
-const Speed speeds[] = {
-    {"0.25x", 1, 0.25}, {"0.5x", 1, 0.5}, {"1.0x", 1, 1.0}, {"2.0x", 2, 1.0},
-    {"3.0x", 3, 1.0},   {"5.0x", 5, 1.0}, {"8.0x", 8, 1.0}, {"10.0x", 10, 1.0},
-};
 
 bool valueOf(gui::Widget* widget) {
     auto* button = dynamic_cast<gui::Button*>(widget);
@@ -46,18 +34,10 @@ void ComparisonApp::nudgeSlider(gui::Slider* slider, float delta) {
 }
 
 void ComparisonApp::setSpeed(const std::string& option) {
-    for (const Speed& speed : speeds) {
-        if (option != speed.name) continue;
-        speedStep = speed.step;
-        kit::setFrameRate(static_cast<int>(baseFrameRate * speed.rateFactor));
-        return;
-    }
-}
-
-int ComparisonApp::largestSpeedStep() {
-    int largest = 1;
-    for (const Speed& speed : speeds) largest = std::max(largest, speed.step);
-    return largest;
+    const Speed* speed = findSpeed(option);
+    if (!speed) return;
+    speedStep = speed->framesPerStep;
+    kit::setFrameRate(static_cast<int>(baseFrameRate * speed->rateFactor));
 }
 
 void ComparisonApp::onControlEvent(gui::EventArgs& event) {
@@ -84,8 +64,7 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     }
     if (name == "PLAY_MAIN_BT") {
         mainPlaying = valueOf(widget);
-    } else if (name == "0.25x" || name == "0.5x" || name == "1.0x" || name == "2.0x" ||
-               name == "3.0x" || name == "5.0x" || name == "8.0x" || name == "10.0x") {
+    } else if (findSpeed(name)) {
         setSpeed(name);
     } else if (name == "ABOUT") {
         aboutPanel->setVisible(valueOf(widget));

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/ComparisonApp.h"
+#include "app/Layout.h"
+#include "app/Speeds.h"
 #include "gui/Canvas.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
@@ -29,9 +31,10 @@ gui::Slider* makePositionSlider(float width, float maximum, const std::string& n
 }  // namespace
 
 void ComparisonApp::buildPanels() {
+    const Layout layout = layoutFor(displayWidth, displayHeight);
     for (VideoLane* lane : lanes()) {
-        const float x = lane == &video1 ? 10 : 550;
-        lane->panel = std::make_unique<gui::Canvas>(x, displayHeight + 75, 600, 100);
+        const Position at = lane == &video1 ? layout.video1Panel : layout.video2Panel;
+        lane->panel = std::make_unique<gui::Canvas>(at.x, at.y, 600, 100);
         lane->panel->setPlacement(gui::placeRight);
         lane->panel->setAlignment(gui::alignFree);
         lane->panel->appendImageToggle(lane->playToggleName(), playPicture, false, 22, 18, 0, 0,
@@ -40,20 +43,20 @@ void ComparisonApp::buildPanels() {
             makePositionSlider(500, static_cast<float>(lane->frameCount), lane->sliderName()));
     }
 
-    mainPanel = std::make_unique<gui::Canvas>(10, displayHeight + 125, 1120, 100);
+    mainPanel = std::make_unique<gui::Canvas>(layout.mainPanel.x, layout.mainPanel.y, 1120, 100);
     mainPanel->appendSpacer();
     mainPanel->addBelow(new gui::Label("MAIN CONTROL", gui::fontMedium));
     mainPanel->appendImageToggle("PLAY_MAIN_BT", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
     timeSlider = mainPanel->addRight(makePositionSlider(1090, static_cast<float>(maxFrameCount), "TIME: "));
 
-    speedPanel = std::make_unique<gui::Canvas>(10, displayHeight + 200, 450, 30);
-    const std::vector<std::string> speeds = {"0.25x", "0.5x", "1.0x", "2.0x",
-                                             "3.0x",  "5.0x", "8.0x", "10.0x"};
-    speedPanel->appendRadio("RADIO", speeds, gui::orientationHorizontal, gui::fontSmall);
+    speedPanel = std::make_unique<gui::Canvas>(layout.speedPanel.x, layout.speedPanel.y, 450, 30);
+    std::vector<std::string> labels;
+    for (const Speed& speed : speeds()) labels.push_back(speed.label);
+    speedPanel->appendRadio("RADIO", labels, gui::orientationHorizontal, gui::fontSmall);
     if (auto* radio = dynamic_cast<gui::Radio*>(speedPanel->findWidget("RADIO")))
         radio->activate("1.0x");  // reports nothing: the speed stays at one frame per update
 
-    buttonPanel = std::make_unique<gui::Canvas>(500, displayHeight + 200, 500, 30);
+    buttonPanel = std::make_unique<gui::Canvas>(layout.buttonPanel.x, layout.buttonPanel.y, 500, 30);
     buttonPanel->addRight(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
     buttonPanel->addRight(new gui::LabelButton(145, false, "EXPORT FRAME", gui::fontMedium, 0));
 
@@ -96,13 +99,18 @@ void ComparisonApp::colorPanels() {
 
 void ComparisonApp::layoutPanels() {
     windowWidth = kit::getWindowWidth();
-    displayWidth = static_cast<float>(windowWidth / 2 - 80);
+    displayWidth = displayWidthFor(windowWidth);
     displayHeight = displayWidth / aspectRatio;
-    video1.panel->moveTo(10, static_cast<int>(displayHeight + 75));
-    video2.panel->moveTo(600, static_cast<int>(displayHeight + 75));
-    speedPanel->moveTo(10, static_cast<int>(displayHeight + 200));
-    mainPanel->moveTo(10, static_cast<int>(displayHeight + 125));
-    buttonPanel->moveTo(500, static_cast<int>(displayHeight + 200));
+    const Layout layout = layoutFor(displayWidth, displayHeight);
+    // Panels sit on whole pixels.
+    auto move = [](gui::Canvas& canvas, Position at) {
+        canvas.moveTo(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    move(*video1.panel, layout.video1Panel);
+    move(*video2.panel, layout.video2Panel);
+    move(*speedPanel, layout.speedPanel);
+    move(*mainPanel, layout.mainPanel);
+    move(*buttonPanel, layout.buttonPanel);
 }
 
 }  // namespace framepair
