@@ -127,11 +127,14 @@ void ComparisonApp::adoptFinalFrameCounts() {
     mainPosition = timeSlider->getRangeValue();
 }
 
-void ComparisonApp::fitPicturesToDisplay() {
+bool ComparisonApp::fitPicturesToDisplay() {
     // Whole pixels that cover the rectangle (its height is seldom a whole number).
     const int width = static_cast<int>(std::ceil(displayWidth));
     const int height = static_cast<int>(std::ceil(displayHeight));
-    for (VideoLane* lane : lanes()) lane->fitPicture(width, height);
+    bool changed = false;
+    for (VideoLane* lane : lanes())
+        if (lane->fitPicture(width, height)) changed = true;
+    return changed;
 }
 
 void ComparisonApp::draw() {

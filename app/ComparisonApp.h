@@ -81,8 +81,9 @@ private:
     float proportionsOf(const VideoLane& lane) const;
     /// Frames larger than the rectangle they are shown in are shrunk to it as they are
     /// converted, so the picture is averaged rather than thinned out by the graphics
-    /// card, and no more pixels than are shown are copied and uploaded.
-    void fitPicturesToDisplay();
+    /// card, and no more pixels than are shown are copied and uploaded. True when
+    /// the size changed.
+    bool fitPicturesToDisplay();
     /// One update of main play: both videos move on by the speed's number of frames.
     void playMain();
     void nudgeSlider(gui::Slider* slider, float delta);

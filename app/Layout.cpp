@@ -13,7 +13,8 @@ Layout layoutFor(float displayWidth, float displayHeight) {
     layout.picture2 = {displayWidth + 30, 20};
     // The panels sit in rows below the pictures.
     layout.video1Panel = {10, displayHeight + 75};
-    layout.video2Panel = {600, displayHeight + 75};
+    // Each video's panel follows its picture.
+    layout.video2Panel = {displayWidth + 30, displayHeight + 75};
     layout.mainPanel = {10, displayHeight + 125};
     layout.speedPanel = {10, displayHeight + 200};
     layout.buttonPanel = {500, displayHeight + 200};

@@ -44,20 +44,22 @@ void ComparisonApp::playMain() {
     if (readsNow(steps[0])) readNow(steps[0]);
     if (second.valid()) second.get();
 
+    // Every slider moves by the same amount from its own value, so the offsets
+    // between the videos and the timeline hold even between two frames.
+    auto moveOn = [this](gui::Slider* slider) {
+        slider->setValue(slider->getRangeValue() + slider->getIncrement() * static_cast<float>(speedStep));
+    };
     for (Step& step : steps) {
         if (!step.moves) continue;
         VideoLane& lane = step.lane;
-        const int shown = lane.shownFrame();
         // A frame that cannot be decoded (a damaged file) leaves the last picture.
         if (step.read)
             lane.upload();
         else
-            std::cout << "cannot read frame " << shown + speedStep << std::endl;
-        lane.slider->setValue(static_cast<float>(shown) +
-                              lane.slider->getIncrement() * static_cast<float>(speedStep));
+            std::cout << "cannot read frame " << lane.shownFrame() + speedStep << std::endl;
+        moveOn(lane.slider);
     }
-    timeSlider->setValue(timeSlider->getRangeValue() +
-                         timeSlider->getIncrement() * static_cast<float>(speedStep));
+    moveOn(timeSlider);
 
     // The next update's frames are read while the window draws this one.
     for (VideoLane* lane : lanes()) {
@@ -74,15 +76,19 @@ void ComparisonApp::update() {
     adoptFinalFrameCounts();
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
-    fitPicturesToDisplay();
+    const bool resized = fitPicturesToDisplay();
 
     if (mainPlaying) {
         playMain();
         return;
     }
     for (VideoLane* lane : lanes()) lane->readAhead.putBack();
-    for (VideoLane* lane : lanes())
-        if (lane->playing) lane->playAlone(speedStep);
+    for (VideoLane* lane : lanes()) {
+        if (lane->playing)
+            lane->playAlone(speedStep);
+        else if (resized)
+            lane->convertAgain();  // not stretched from the old size until the next frame
+    }
 }
 
 }  // namespace framepair

@@ -1,5 +1,6 @@
 #include "app/VideoLane.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/SliderFrames.h"
@@ -44,7 +45,21 @@ void VideoLane::seek(int frameIndex) {
     std::cout << "cannot read frame " << frameIndex << std::endl;
 }
 
-void VideoLane::fitPicture(int width, int height) { source.setLargestPictureSize(width, height); }
+bool VideoLane::fitPicture(int width, int height) {
+    if (width == fittedWidth && height == fittedHeight) return false;
+    fittedWidth = width;
+    fittedHeight = height;
+    source.setLargestPictureSize(width, height);
+    return true;
+}
+
+void VideoLane::convertAgain() {
+    // Past the end (playing alone) the last frame is the one shown.
+    const int frame = std::min(shownFrame(), frameCount - 1);
+    readAhead.forget();
+    if (frame >= 0 && source.seek(frame) && source.read(decodedFrame) && !decodedFrame.empty())
+        upload();
+}
 
 void VideoLane::playAlone(int step) {
     bool shownFrameRead = false;

@@ -37,6 +37,7 @@ struct VideoLane {
     ReadAhead readAhead;
     cv::Mat decodedFrame;
     kit::Image picture;
+    int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
 
     /// The names of the lane's play toggle and slider.
     std::string playToggleName() const;
@@ -55,8 +56,12 @@ struct VideoLane {
     /// Shows the given frame; a frame that cannot be read leaves the last
     /// picture and says so.
     void seek(int frameIndex);
-    /// Reads frames larger than this shrunk to it (the size they are shown at).
-    void fitPicture(int width, int height);
+    /// Reads frames larger than this shrunk to it (the size they are shown at);
+    /// true when that size changed.
+    bool fitPicture(int width, int height);
+    /// Converts the frame shown again (at a new size). A frame that cannot be
+    /// read again keeps its picture quietly: its failure was told when it was sought.
+    void convertAgain();
     /// One update of playing alone: `step` frames on, converting only the last.
     void playAlone(int step);
     /// Takes the source's final frame count once it is known; true when the

@@ -157,6 +157,27 @@ TEST_F(Playback, PlayingAlonePastTheEndKeepsTheLastPictureQuietly) {
     EXPECT_EQ(player.takeOutput(), "");
 }
 
+// A click on the time slider leaves it between two frames; the videos move by
+// the same amount, and main play must keep all three in step from there.
+TEST_F(Playback, MainPlayKeepsTheTimelineInStepWithBothVideosAfterAFractionalScrub) {
+    gui::Slider* time = app.getTimeSlider();
+    const float scrubs[] = {18.6f, 40.3f, 12.9f, 61.5f};
+    for (float to : scrubs) {
+        player.dragSliderTo(time, to);
+        player.frames();
+        const float offset1 = app.getVideo1().slider->getRangeValue() - time->getRangeValue();
+        const float offset2 = app.getVideo2().slider->getRangeValue() - time->getRangeValue();
+        player.click(mainPlay());
+        player.frames(5);
+        player.click(mainPlay());
+        EXPECT_NEAR(app.getVideo1().slider->getRangeValue() - time->getRangeValue(), offset1, 1e-3)
+            << "after a scrub to " << to;
+        EXPECT_NEAR(app.getVideo2().slider->getRangeValue() - time->getRangeValue(), offset2, 1e-3)
+            << "after a scrub to " << to;
+        EXPECT_EQ(player.shown(1), static_cast<int>(app.getVideo1().slider->getRangeValue() + 1e-3f));
+    }
+}
+
 TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
     const float heightBefore = app.panel("main")->bounds()->y;
     player.loop().windowResized(1300, 900);
@@ -171,7 +192,7 @@ TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
     const struct {
         const char* panel;
         float x, y;
-    } expected[] = {{"video1", 10, h + 75},  {"video2", 600, h + 75}, {"speed", 10, h + 200},
+    } expected[] = {{"video1", 10, h + 75},  {"video2", 450, h + 75}, {"speed", 10, h + 200},
                     {"main", 10, h + 125},   {"button", 500, h + 200}};
     for (const auto& e : expected) {
         EXPECT_EQ(app.panel(e.panel)->bounds()->x, e.x) << e.panel;
