@@ -60,7 +60,6 @@ float ComparisonApp::proportionsOf(const VideoLane& lane) const {
 
 void ComparisonApp::setup() {
     baseFrameRate = kit::getFrameRate();
-    windowWidth = kit::getWindowWidth();
 
     videosFound = openVideos();
     if (!videosFound) {
@@ -81,12 +80,8 @@ void ComparisonApp::setup() {
     maxFrameCount = std::max(video1.frameCount, video2.frameCount);
     mainPosition = 0;
 
-    // Both videos are shown at video 1's proportions.
-    aspectRatio = proportionsOf(video1);
-
-    displayWidth = displayWidthFor(windowWidth);
-    displayHeight = displayWidth / aspectRatio;
-    std::cout << displayWidth << ", " << displayHeight << "\n";
+    placePictures();
+    std::cout << video1.placed.width << ", " << video1.placed.height << "\n";
 
     fitPicturesToDisplay();
     // The first frames are converted at the same time too.
@@ -127,22 +122,32 @@ void ComparisonApp::adoptFinalFrameCounts() {
     mainPosition = timeSlider->getRangeValue();
 }
 
+Layout ComparisonApp::placePictures() {
+    const Layout layout = layoutFor(kit::getWindowWidth(), kit::getWindowHeight(),
+                                    proportionsOf(video1), proportionsOf(video2));
+    displayWidth = layout.displayWidth;
+    displayHeight = layout.displayHeight;
+    video1.placed = layout.picture1;
+    video2.placed = layout.picture2;
+    return layout;
+}
+
 bool ComparisonApp::fitPicturesToDisplay() {
-    // Whole pixels that cover the rectangle (its height is seldom a whole number).
-    const int width = static_cast<int>(std::ceil(displayWidth));
-    const int height = static_cast<int>(std::ceil(displayHeight));
     bool changed = false;
-    for (VideoLane* lane : lanes())
+    for (VideoLane* lane : lanes()) {
+        // Whole pixels that cover the rectangle (its height is seldom a whole number).
+        const int width = static_cast<int>(std::ceil(lane->placed.width));
+        const int height = static_cast<int>(std::ceil(lane->placed.height));
         if (lane->fitPicture(width, height)) changed = true;
+    }
     return changed;
 }
 
 void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed), static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
-    const Layout layout = layoutFor(displayWidth, displayHeight);
-    video1.picture.draw(layout.picture1.x, layout.picture1.y, 0, displayWidth, displayHeight);
-    video2.picture.draw(layout.picture2.x, layout.picture2.y, 0, displayWidth, displayHeight);
+    for (VideoLane* lane : lanes())
+        lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width, lane->placed.height);
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Layout.h"
 #include "app/VideoLane.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
@@ -79,6 +80,8 @@ private:
     /// The lane's picture proportions; for a source without a picture size the
     /// other lane's, else 16:9, so the layout stays finite.
     float proportionsOf(const VideoLane& lane) const;
+    /// Sizes the places and places the pictures for the window's size now.
+    Layout placePictures();
     /// Frames larger than the rectangle they are shown in are shrunk to it as they are
     /// converted, so the picture is averaged rather than thinned out by the graphics
     /// card, and no more pixels than are shown are copied and uploaded. True when
@@ -100,13 +103,11 @@ private:
     gui::Slider* timeSlider = nullptr;  ///< owned by mainPanel
     bool paddingShown = false;
     float backgroundRed = 50, backgroundGreen = 50, backgroundBlue = 50;
-    int windowWidth = 0;
     int maxFrameCount = 0;
     float mainPosition = 0;
     VideoLane video1{1};
     VideoLane video2{2};
     std::unique_ptr<kit::Image> helpPicture;
-    float aspectRatio = 1;
     float baseFrameRate = 60;
     bool mainPlaying = false;
     int speedStep = 1;

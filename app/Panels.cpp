@@ -31,7 +31,7 @@ gui::Slider* makePositionSlider(float width, float maximum, const std::string& n
 }  // namespace
 
 void ComparisonApp::buildPanels() {
-    const Layout layout = layoutFor(displayWidth, displayHeight);
+    const Layout layout = placePictures();
     for (VideoLane* lane : lanes()) {
         const Position at = lane == &video1 ? layout.video1Panel : layout.video2Panel;
         lane->panel = std::make_unique<gui::Canvas>(at.x, at.y, 600, 100);
@@ -98,10 +98,7 @@ void ComparisonApp::colorPanels() {
 }
 
 void ComparisonApp::layoutPanels() {
-    windowWidth = kit::getWindowWidth();
-    displayWidth = displayWidthFor(windowWidth);
-    displayHeight = displayWidth / aspectRatio;
-    const Layout layout = layoutFor(displayWidth, displayHeight);
+    const Layout layout = placePictures();
     // Panels sit on whole pixels.
     auto move = [](gui::Canvas& canvas, Position at) {
         canvas.moveTo(static_cast<int>(at.x), static_cast<int>(at.y));

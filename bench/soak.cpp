@@ -70,8 +70,8 @@ public:
         recorder_.reset();
         loop_->frame();
         ++updates_;
-        check(1, app_->getVideo1().slider, 20);
-        check(2, app_->getVideo2().slider, app_->getDisplayWidth() + 30);
+        check(1, app_->getVideo1());
+        check(2, app_->getVideo2());
         programOutput_.str("");
     }
 
@@ -115,11 +115,12 @@ public:
     long updates() const { return updates_; }
 
 private:
-    void check(int video, gui::Slider* slider, float x) {
-        const int expected = static_cast<int>(slider->getRangeValue() + 0.5f);
+    void check(int video, const framepair::VideoLane& lane) {
+        const int expected = static_cast<int>(lane.slider->getRangeValue() + 0.5f);
         int shown = -1;
         for (const kit::DrawCall& call : recorder_.calls)
-            if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == 20 && call.image)
+            if (call.kind == kit::DrawCall::Kind::image && call.rect.x == lane.placed.x &&
+                call.rect.y == lane.placed.y && call.image)
                 shown = testsupport::readBarcode(call.image->pixels());
         if (shown == expected) return;
         if (++wrong_ <= 50)

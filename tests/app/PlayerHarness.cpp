@@ -13,8 +13,6 @@
 
 namespace apptest {
 
-namespace {
-
 /// Makes a barcode clip unless an earlier test program already made it. Each
 /// test runs in a program of its own, so the clips are kept in the build tree;
 /// a clip is written under a temporary name and renamed when complete.
@@ -29,6 +27,8 @@ std::string cachedClip(const std::string& name, int frames, int width, int heigh
         ADD_FAILURE() << "could not make the test clip " << path;
     return path;
 }
+
+namespace {
 
 struct ClipStore {
     Clips clips;
@@ -111,8 +111,8 @@ const kit::DrawCall* Player::imageDrawnAt(float x, float y) const {
 }
 
 int Player::shown(int video) const {
-    const float x = video == 1 ? 20.0f : app_->getDisplayWidth() + 30.0f;
-    const kit::DrawCall* call = imageDrawnAt(x, 20);
+    const kit::Rectangle& placed = (video == 1 ? app_->getVideo1() : app_->getVideo2()).placed;
+    const kit::DrawCall* call = imageDrawnAt(placed.x, placed.y);
     if (!call || !call->image) return -1;
     return testsupport::readBarcode(call->image->pixels());
 }

@@ -26,6 +26,9 @@ struct Clips {
 };
 const Clips& clips();
 
+/// A barcode clip of this size, made once and kept in the build tree.
+std::string cachedClip(const std::string& name, int frames, int width, int height);
+
 /// The whole comparison player on the headless loop, in a working folder of its
 /// own whose data/video/ holds the given clips under the given names (and whose
 /// data/GUI and data/how2.PNG are the program's own). Drawing goes to a

@@ -94,12 +94,17 @@ TEST(Startup, FewerThanTwoEntriesSayWhatIsNeededAndStop) {
     }
 }
 
-TEST(Startup, BothVideosAreShownAtTheFirstVideosProportions) {
+// A 4:3 video 1 at 570 pixels wide would be 427.5 high and push the panels out
+// of the window: the places are 410 high, video 1 is 546.67 x 410 and the 16:9
+// video 2 keeps its own proportions in its place.
+TEST(Startup, EachVideoKeepsItsProportionsAndThePanelsStayInTheWindow) {
     Player player({{"a.mp4", clips().fourByThree}, {"b.mp4", clips().frames100}});
-    EXPECT_EQ(player.takeOutput(), "570, 427.5\n");
+    EXPECT_EQ(player.takeOutput(), "546.667, 410\n");
     player.frames();
-    ASSERT_NE(player.imageDrawnAt(600, 20), nullptr);
-    EXPECT_EQ(player.imageDrawnAt(600, 20)->rect.height, 427.5f);
+    EXPECT_FLOAT_EQ(player.app().getDisplayHeight(), 410);
+    ASSERT_NE(player.imageDrawnAt(600, 20 + (410 - 320.625f) / 2), nullptr);
+    EXPECT_EQ(player.imageDrawnAt(600, 20 + (410 - 320.625f) / 2)->rect.height, 320.625f);
+    EXPECT_EQ(player.shown(1), 0);
     EXPECT_EQ(player.shown(2), 0);
 }
 

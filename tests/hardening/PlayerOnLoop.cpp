@@ -62,9 +62,10 @@ std::string PlayerOnLoop::takeOutput() {
 }
 
 int PlayerOnLoop::shown(int video) const {
-    const float x = video == 1 ? 20.0f : app_->getDisplayWidth() + 30.0f;
+    const kit::Rectangle& placed = (video == 1 ? app_->getVideo1() : app_->getVideo2()).placed;
     for (const kit::DrawCall& call : recorder_.calls)
-        if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == 20 && call.image)
+        if (call.kind == kit::DrawCall::Kind::image && call.rect.x == placed.x && call.rect.y == placed.y &&
+            call.image)
             return testsupport::readBarcode(call.image->pixels());
     return -1;
 }
