@@ -67,7 +67,7 @@ public:
     bool isPaddingShown() const { return paddingShown; }
 
 private:
-    /// Both lanes, for what is done to each video in turn.
+    // Both lanes, for what is done to each video in turn.
     std::array<VideoLane*, 2> lanes() { return {&video1, &video2}; }
     bool openVideos();
     void buildPanels();
@@ -77,10 +77,10 @@ private:
     /// Once a source has counted its frames (a long file is counted after its first
     /// frames show), its slider and the time slider take the final count.
     void adoptFinalFrameCounts();
-    /// The lane's picture proportions; for a source without a picture size the
-    /// other lane's, else 16:9, so the layout stays finite.
+    // The lane's picture proportions; for a source without a picture size the
+    // other lane's, else 16:9, so the layout stays finite.
     float proportionsOf(const VideoLane& lane) const;
-    /// Sizes the places and places the pictures for the window's size now.
+    // Sizes the places and places the pictures for the window's size now.
     Layout placePictures();
     /// Frames larger than the rectangle they are shown in are shrunk to it as they are
     /// converted, so the picture is averaged rather than thinned out by the graphics
