@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "kit/Runtime.h"

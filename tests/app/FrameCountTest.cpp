@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Slider.h"
 #include "video/VideoSource.h"
 

@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Canvas.h"
 #include "gui/Radio.h"
 #include "gui/Slider.h"

@@ -1,6 +1,6 @@
 // Frames larger than their place on the screen are shrunk to it as they are
 // converted; smaller ones keep their own size and are enlarged when drawn.
-#include "PlayerHarness.h"
+#include "Player.h"
 
 namespace apptest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Canvas.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"

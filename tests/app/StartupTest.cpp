@@ -1,7 +1,7 @@
 // Finding, opening and showing the two videos.
 #include <gtest/gtest.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Slider.h"
 
 namespace {

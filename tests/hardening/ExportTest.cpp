@@ -12,7 +12,7 @@
 
 #include "BadFiles.h"
 #include "Process.h"
-#include "PlayerOnLoop.h"
+#include "Player.h"
 #include "Workspace.h"
 
 namespace hardening {
@@ -30,9 +30,10 @@ std::vector<std::string> folderEntries(const std::string& path) {
 }
 
 /// A click on EXPORT FRAME; returns what the player printed for it.
-std::string exportFrames(PlayerOnLoop& player) {
+std::string exportFrames(apptest::Player& player) {
     player.takeOutput();
     player.click("button", "EXPORT FRAME");
+    player.frames();
     return player.takeOutput();
 }
 
@@ -52,7 +53,8 @@ TEST_F(ExportNotWritable, FolderNamedFramesTxtIsReportedAndLeftAlone) {
     mkdir(workspace.file("frames.txt").c_str(), 0755);
     writeWhole(workspace.file("frames.txt/keep"), "mine");
     const std::vector<std::string> before = folderEntries(workspace.path());
-    PlayerOnLoop player(workspace);
+    apptest::Player player(workspace.path());
+    player.frames();  // mouse input counts from the first frame on
 
     const std::string said = exportFrames(player);
     EXPECT_EQ(said.rfind("Export failed: cannot write frames.txt", 0), 0u) << said;
@@ -79,7 +81,8 @@ TEST_F(ExportNotWritable, ReadOnlyFolderIsReportedAndGetsNoFile) {
         if (!dropPermissionOverride()) _exit(cannotDropPermissionOverride);
         std::string said;
         {
-            PlayerOnLoop player(workspace);
+            apptest::Player player(workspace.path());
+            player.frames();  // mouse input counts from the first frame on
             said = exportFrames(player);
         }
         std::cerr << said;

@@ -1,4 +1,4 @@
-#include "PlayerHarness.h"
+#include "Player.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,17 +58,26 @@ const Clips& clips() {
 }
 
 Player::Player(const std::vector<std::pair<std::string, std::string>>& videos,
-               framepair::VideoChoice choice) {
-    const std::string data = dir_.file("data");
+               framepair::VideoChoice choice)
+    : dir_(std::in_place), folder_(dir_->path()) {
+    const std::string data = dir_->file("data");
     mkdir(data.c_str(), 0700);
     mkdir((data + "/video").c_str(), 0700);
     linkOrFail(std::string(FRAMEPAIR_DATA_DIR) + "GUI", data + "/GUI");
     linkOrFail(std::string(FRAMEPAIR_DATA_DIR) + "how2.PNG", data + "/how2.PNG");
     for (const auto& [name, clip] : videos) linkOrFail(clip, data + "/video/" + name);
+    start(std::move(choice));
+}
 
+Player::Player(const std::string& workingFolder, framepair::VideoChoice choice)
+    : folder_(workingFolder) {
+    start(std::move(choice));
+}
+
+void Player::start(framepair::VideoChoice choice) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) previousDirectory_ = cwd;
-    if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+    if (chdir(folder_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder_;
     kit::setDataRoot("data/");
 
     scoped_ = std::make_unique<kit::ScopedRenderer>(recorder_);
@@ -125,6 +134,12 @@ void Player::click(gui::Widget* w) {
     loop_->mouseMoved(x, y);
     loop_->mousePressed(x, y, 0);
     loop_->mouseReleased(x, y, 0);
+}
+
+void Player::click(const std::string& panel, const std::string& name) {
+    gui::Widget* target = widget(panel, name);
+    ASSERT_NE(target, nullptr) << "no widget " << name << " on panel " << panel;
+    click(target);
 }
 
 void Player::dragSliderTo(gui::Slider* slider, float rangeValue) {
