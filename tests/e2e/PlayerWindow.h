@@ -12,6 +12,8 @@
 
 namespace e2e {
 
+using testsupport::Workspace;
+
 /// The path of the framepair binary under test.
 std::string playerBinary();
 

@@ -19,6 +19,9 @@
 #include "Workspace.h"
 
 namespace hardening {
+
+using testsupport::Workspace;
+using testsupport::hasSanitizerReport;
 namespace {
 
 constexpr int windowWidth = 1300, windowHeight = 650;

@@ -16,6 +16,8 @@
 #include "Workspace.h"
 
 namespace hardening {
+
+using testsupport::Workspace;
 namespace {
 
 std::vector<std::string> folderEntries(const std::string& path) {

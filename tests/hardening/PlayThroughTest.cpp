@@ -14,6 +14,8 @@
 #include "gui/Slider.h"
 
 namespace hardening {
+
+using testsupport::Workspace;
 namespace {
 
 struct PlayCase {
