@@ -15,7 +15,7 @@ constexpr double windowTimeout = 10.0;
 
 std::string playerBinary() { return FRAMEPAIR_BINARY; }
 
-CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
+RunResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
                         double seconds, bool withDisplay) {
     std::vector<std::string> argv{playerBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -23,7 +23,8 @@ CommandResult runPlayer(const Workspace& workspace, const std::vector<std::strin
     options.workingDir = workspace.path();
     options.setVariables = testsupport::sanitizedRunEnvironment();
     if (!withDisplay) options.unsetVariables = {"DISPLAY"};
-    return runCommand(argv, seconds, options);
+    options.timeoutSeconds = seconds;
+    return runProgram(argv, options);
 }
 
 PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args)

@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "Process.h"
 #include "Screenshot.h"
 #include "Workspace.h"
 #include "XDisplay.h"
 
 namespace e2e {
 
+using testsupport::ChildProcess;
+using testsupport::LaunchOptions;
+using testsupport::readFile;
+using testsupport::RunResult;
+using testsupport::runProgram;
+using testsupport::splitLines;
 using testsupport::Workspace;
 
 /// The path of the framepair binary under test.
@@ -19,7 +25,7 @@ std::string playerBinary();
 
 /// Runs framepair to its end in a workspace (bounded by `seconds`), without or
 /// with the display in its environment.
-CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
+RunResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
                         double seconds, bool withDisplay = true);
 
 /// framepair running in its window, started in a workspace. The process is

@@ -20,6 +20,10 @@
 
 namespace hardening {
 
+using testsupport::LaunchOptions;
+using testsupport::RunResult;
+using testsupport::runProgram;
+using testsupport::cannotDropPermissionOverride;
 using testsupport::Workspace;
 using testsupport::hasSanitizerReport;
 namespace {
@@ -177,7 +181,7 @@ void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
 /// Runs the program; a run whose window could not reach the display at all
 /// (the X server of a busy shared machine refusing a connection) is tried again,
 /// since it says nothing about the program.
-RunResult runWithDisplay(const std::vector<std::string>& argv, const RunOptions& options) {
+RunResult runWithDisplay(const std::vector<std::string>& argv, const LaunchOptions& options) {
     RunResult run;
     for (int attempt = 0; attempt < 3; ++attempt) {
         run = runProgram(argv, options);
@@ -206,11 +210,11 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string shotPath = workspace.file("shot.png");
     argv.insert(argv.end(), {"--snapshot", shotPath, "--frames", "3", "--no-pacing"});
-    RunOptions options;
+    LaunchOptions options;
     options.workingDir = workspace.path();
     options.timeoutSeconds = 120;
     options.withoutPermissionOverride = c.withoutPermissionOverride;
-    options.environment = testsupport::sanitizedRunEnvironment();
+    options.setVariables = testsupport::sanitizedRunEnvironment();
     const RunResult run = runWithDisplay(argv, options);
     if (run.status == cannotDropPermissionOverride)
         GTEST_SKIP() << "cannot take root's file permission override away here";
@@ -255,7 +259,7 @@ TEST(CommandLine, UnknownOptionIsOneLineWhateverItHolds) {
     const std::string arguments[] = {"--at\n0,118", "--\x1b[2J\x1b]0;title\x07", "-\r\x7f", "--x\ty"};
     for (const std::string& argument : arguments) {
         SCOPED_TRACE(argument);
-        RunOptions options;
+        LaunchOptions options;
         options.timeoutSeconds = 30;
         const RunResult run = runProgram({FRAMEPAIR_BINARY, argument}, options);
         EXPECT_EQ(run.status, 2);

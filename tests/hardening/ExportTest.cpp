@@ -17,6 +17,8 @@
 
 namespace hardening {
 
+using testsupport::dropPermissionOverride;
+using testsupport::cannotDropPermissionOverride;
 using testsupport::Workspace;
 namespace {
 
