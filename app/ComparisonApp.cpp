@@ -7,7 +7,8 @@
 #include <future>
 #include <iostream>
 
-#include "app/SliderFrames.h"
+#include "app/Layout.h"
+#include "app/Speeds.h"
 #include "app/VideoFolder.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -20,7 +21,8 @@ namespace framepair {
 
 ComparisonApp::ComparisonApp(VideoChoice videoChoice) : choice(std::move(videoChoice)) {}
 
-// Members are destroyed in reverse order: frame images, sources, scratch matrix.
+// Members are destroyed in reverse order: the lanes (pictures, read-aheads,
+// sources, panels) before the main panels.
 ComparisonApp::~ComparisonApp() = default;
 
 bool ComparisonApp::openVideos() {
@@ -35,27 +37,29 @@ bool ComparisonApp::openVideos() {
         path1 = kit::dataPath(videoFolder + "/" + entries[0]);
         path2 = kit::dataPath(videoFolder + "/" + entries[1]);
     }
-    // Frames are read in the layout the renderer uploads fastest.
-    source1.setPixelLayout(video::PixelLayout::bgrx);
-    source2.setPixelLayout(video::PixelLayout::bgrx);
-    // Main play reads up to one update ahead of the frame shown (ReadAhead).
-    source1.setFramesReadAhead(largestSpeedStep());
-    source2.setFramesReadAhead(largestSpeedStep());
     // Both files open at the same time: most of opening is decoding, which one file
     // alone does not spread over the machine's cores.
-    std::future<bool> second = std::async(std::launch::async, [this, &path2] { return source2.open(path2); });
-    source1.open(path1);
+    std::future<bool> second = std::async(std::launch::async, [this, &path2] {
+        return video2.open(path2, largestSpeedStep());
+    });
+    video1.open(path1, largestSpeedStep());
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.
-    if (!source1.isOpened()) std::cout << "unable to load video \n";
-    if (!source2.isOpened()) std::cout << "unable to load video \n";
+    for (VideoLane* lane : lanes())
+        if (!lane->source.isOpened()) std::cout << "unable to load video \n";
     return true;
+}
+
+float ComparisonApp::proportionsOf(const VideoLane& lane) const {
+    const VideoLane& other = &lane == &video1 ? video2 : video1;
+    if (lane.proportions() > 0) return static_cast<float>(lane.proportions());
+    if (other.proportions() > 0) return static_cast<float>(other.proportions());
+    return 16.0f / 9.0f;
 }
 
 void ComparisonApp::setup() {
     baseFrameRate = kit::getFrameRate();
-    windowWidth = kit::getWindowWidth();
 
     videosFound = openVideos();
     if (!videosFound) {
@@ -63,43 +67,28 @@ void ComparisonApp::setup() {
         return;
     }
 
-    mainPlaying = video1Playing = video2Playing = false;
+    mainPlaying = false;
     speedStep = 1;
 
     // Provisional counts for files still being indexed: update() adopts the final ones.
     // (Whether a count is final is asked first: the index may finish in between.)
-    frameCount1Final = source1.frameCountKnown();
-    frameCount2Final = source2.frameCountKnown();
-    frameCount1 = static_cast<float>(source1.frameCount());
-    frameCount2 = static_cast<float>(source2.frameCount());
-    maxFrameCount = frameCount1 > frameCount2 ? frameCount1 : frameCount2;
+    for (VideoLane* lane : lanes()) {
+        lane->playing = false;
+        lane->frameCountFinal = lane->source.frameCountKnown();
+        lane->frameCount = lane->source.frameCount();
+    }
+    maxFrameCount = std::max(video1.frameCount, video2.frameCount);
     mainPosition = 0;
 
-    // Both videos are shown at video 1's proportions. A first video without a
-    // picture size would give 0 / 0; then the second video's proportions, or
-    // 16:9, keep the layout finite.
-    if (source1.width() > 0 && source1.height() > 0)
-        aspectRatio = static_cast<float>(static_cast<double>(source1.width()) / source1.height());
-    else if (source2.width() > 0 && source2.height() > 0)
-        aspectRatio = static_cast<float>(static_cast<double>(source2.width()) / source2.height());
-    else
-        aspectRatio = 16.0f / 9.0f;
-
-    displayWidth = static_cast<float>(windowWidth / 2 - 80);
-    displayHeight = displayWidth / aspectRatio;
-    std::cout << displayWidth << ", " << displayHeight << "\n";
+    placePictures();
+    std::cout << video1.placed.width << ", " << video1.placed.height << "\n";
 
     fitPicturesToDisplay();
     // The first frames are converted at the same time too.
-    std::future<void> first2 = std::async(std::launch::async, [this] {
-        source2.seek(0);
-        source2.read(decodedFrame2);
-    });
-    source1.seek(0);
-    source1.read(decodedFrame);
+    std::future<void> first2 = std::async(std::launch::async, [this] { video2.readFirstFrame(); });
+    video1.readFirstFrame();
     first2.get();
-    uploadFrame(frameImage1, decodedFrame);
-    uploadFrame(frameImage2, decodedFrame2);
+    for (VideoLane* lane : lanes()) lane->upload();
 
     kit::setVerticalSync(true);
     kit::enableSmoothing();
@@ -118,12 +107,11 @@ void ComparisonApp::setup() {
         // As if each video's slider had been dragged there and the main timeline
         // then moved to the earlier of the two, so the offset holds from the start
         // and "a" steps both videos back.
-        video1Slider->setValue(static_cast<float>(choice.startFrames->first));
-        video1Slider->reportOwnChange();
-        video2Slider->setValue(static_cast<float>(choice.startFrames->second));
-        video2Slider->reportOwnChange();
-        const int earlier = std::min(frameAt(video1Slider->getRangeValue()),
-                                     frameAt(video2Slider->getRangeValue()));
+        video1.slider->setValue(static_cast<float>(choice.startFrames->first));
+        video1.slider->reportOwnChange();
+        video2.slider->setValue(static_cast<float>(choice.startFrames->second));
+        video2.slider->reportOwnChange();
+        const int earlier = std::min(video1.shownFrame(), video2.shownFrame());
         timeSlider->setValue(static_cast<float>(earlier));
         mainPosition = timeSlider->getRangeValue();
     }
@@ -131,60 +119,54 @@ void ComparisonApp::setup() {
 
 void ComparisonApp::adoptFinalFrameCounts() {
     bool changed = false;
-    auto adopt = [&changed](const video::VideoSource& source, bool& final, float& count,
-                            gui::Slider* slider) {
-        if (final || !source.frameCountKnown()) return;
-        final = true;
-        const float counted = static_cast<float>(source.frameCount());
-        if (counted == count) return;
-        count = counted;
-        slider->setMaximum(counted);
-        changed = true;
-    };
-    adopt(source1, frameCount1Final, frameCount1, video1Slider);
-    adopt(source2, frameCount2Final, frameCount2, video2Slider);
+    for (VideoLane* lane : lanes())
+        if (lane->adoptFinalCount()) changed = true;
     if (!changed) return;
-    maxFrameCount = std::max(frameCount1, frameCount2);
-    timeSlider->setMaximum(maxFrameCount);
+    maxFrameCount = std::max(video1.frameCount, video2.frameCount);
+    timeSlider->setMaximum(static_cast<float>(maxFrameCount));
     mainPosition = timeSlider->getRangeValue();
 }
 
 bool ComparisonApp::isAnimating() const {
     // A source that did not open never gets a final count and changes nothing.
-    const bool countsComing = (source1.isOpened() && !frameCount1Final) ||
-                              (source2.isOpened() && !frameCount2Final);
-    return mainPlaying || video1Playing || video2Playing || countsComing;
+    bool countsComing = false;
+    for (const VideoLane* lane : {&video1, &video2})
+        if (lane->source.isOpened() && !lane->frameCountFinal) countsComing = true;
+    return mainPlaying || video1.playing || video2.playing || countsComing;
 }
 
-void ComparisonApp::fitPicturesToDisplay() {
-    // Whole pixels that cover the rectangle (its height is seldom a whole number).
-    const int width = static_cast<int>(std::ceil(displayWidth));
-    const int height = static_cast<int>(std::ceil(displayHeight));
-    source1.setLargestPictureSize(width, height);
-    source2.setLargestPictureSize(width, height);
+Layout ComparisonApp::placePictures() {
+    const Layout layout = layoutFor(kit::getWindowWidth(), kit::getWindowHeight(),
+                                    proportionsOf(video1), proportionsOf(video2));
+    displayWidth = layout.displayWidth;
+    displayHeight = layout.displayHeight;
+    video1.placed = layout.picture1;
+    video2.placed = layout.picture2;
+    return layout;
 }
 
-void ComparisonApp::uploadFrame(kit::Image& image) { uploadFrame(image, decodedFrame); }
-
-void ComparisonApp::uploadFrame(kit::Image& image, const cv::Mat& frame) {
-    // The sources deliver blue, green, red and an unused fourth byte (three bytes
-    // where a source was not told otherwise); the image keeps that order and the
-    // renderer uploads it as such, so nothing is swapped here.
-    image.setFromPixels(frame.data, frame.cols, frame.rows,
-                        frame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+bool ComparisonApp::fitPicturesToDisplay() {
+    bool changed = false;
+    for (VideoLane* lane : lanes()) {
+        // Whole pixels that cover the rectangle (its height is seldom a whole number).
+        const int width = static_cast<int>(std::ceil(lane->placed.width));
+        const int height = static_cast<int>(std::ceil(lane->placed.height));
+        if (lane->fitPicture(width, height)) changed = true;
+    }
+    return changed;
 }
 
 void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed), static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
-    frameImage1.draw(20, 20, 0, displayWidth, displayHeight);
-    frameImage2.draw(displayWidth + 30, 20, 0, displayWidth, displayHeight);
+    for (VideoLane* lane : lanes())
+        lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width, lane->placed.height);
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {
     if (which == "main") return mainPanel.get();
-    if (which == "video1") return video1Panel.get();
-    if (which == "video2") return video2Panel.get();
+    if (which == "video1") return video1.panel.get();
+    if (which == "video2") return video2.panel.get();
     if (which == "speed") return speedPanel.get();
     if (which == "button") return buttonPanel.get();
     if (which == "about") return aboutPanel.get();

@@ -7,7 +7,7 @@
 
 #include "app/ComparisonApp.h"
 #include "app/FrameExport.h"
-#include "app/SliderFrames.h"
+#include "app/Speeds.h"
 #include "gui/Button.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -16,19 +16,6 @@
 namespace framepair {
 
 namespace {
-
-struct Speed {
-    const char* name;
-    int step;
-    double rateFactor;  ///< of the base frame rate
-};
-
-// Speeds below 1 slow the frame loop down; speeds above 1 keep the base rate and
-// step several frames per update.
-const Speed speeds[] = {
-    {"0.25x", 1, 0.25}, {"0.5x", 1, 0.5}, {"1.0x", 1, 1.0}, {"2.0x", 2, 1.0},
-    {"3.0x", 3, 1.0},   {"5.0x", 5, 1.0}, {"8.0x", 8, 1.0}, {"10.0x", 10, 1.0},
-};
 
 bool valueOf(gui::Widget* widget) {
     auto* button = dynamic_cast<gui::Button*>(widget);
@@ -52,18 +39,10 @@ void ComparisonApp::nudgeSlider(gui::Slider* slider, float delta) {
 }
 
 void ComparisonApp::setSpeed(const std::string& option) {
-    for (const Speed& speed : speeds) {
-        if (option != speed.name) continue;
-        speedStep = speed.step;
-        kit::setFrameRate(static_cast<int>(baseFrameRate * speed.rateFactor));
-        return;
-    }
-}
-
-int ComparisonApp::largestSpeedStep() {
-    int largest = 1;
-    for (const Speed& speed : speeds) largest = std::max(largest, speed.step);
-    return largest;
+    const Speed* speed = findSpeed(option);
+    if (!speed) return;
+    speedStep = speed->framesPerStep;
+    kit::setFrameRate(static_cast<int>(baseFrameRate * speed->rateFactor));
 }
 
 void ComparisonApp::onControlEvent(gui::EventArgs& event) {
@@ -73,29 +52,27 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
 
     if (name == "TIME: ") {
         const float moved = timeSlider->getRangeValue() - mainPosition;
-        nudgeSlider(video1Slider, moved);
-        nudgeSlider(video2Slider, moved);
-        seekVideo1(frameAt(video1Slider->getRangeValue()));
-        seekVideo2(frameAt(video2Slider->getRangeValue()));
+        for (VideoLane* lane : lanes()) nudgeSlider(lane->slider, moved);
+        for (VideoLane* lane : lanes()) lane->seek(lane->shownFrame());
         mainPosition = timeSlider->getRangeValue();
-    } else if (name == "VIDEO 1: ") {
-        seekVideo1(frameAt(video1Slider->getRangeValue()));
-    } else if (name == "VIDEO 2: ") {
-        seekVideo2(frameAt(video2Slider->getRangeValue()));
-    } else if (name == "PLAY_MAIN_BT") {
+        return;
+    }
+    for (VideoLane* lane : lanes()) {
+        if (name == lane->sliderName()) {
+            lane->seek(lane->shownFrame());
+            return;
+        }
+        if (name == lane->playToggleName()) {
+            if (!mainPlaying)
+                lane->playing = valueOf(widget);
+            else
+                takeBack(widget, lane->playing);  // the click is ignored during main play
+            return;
+        }
+    }
+    if (name == "PLAY_MAIN_BT") {
         mainPlaying = valueOf(widget);
-    } else if (name == "PLAY_MAIN_BT1") {
-        if (!mainPlaying)
-            video1Playing = valueOf(widget);
-        else
-            takeBack(widget, video1Playing);  // the click is ignored during main play
-    } else if (name == "PLAY_MAIN_BT2") {
-        if (!mainPlaying)
-            video2Playing = valueOf(widget);
-        else
-            takeBack(widget, video2Playing);  // the same
-    } else if (name == "0.25x" || name == "0.5x" || name == "1.0x" || name == "2.0x" ||
-               name == "3.0x" || name == "5.0x" || name == "8.0x" || name == "10.0x") {
+    } else if (findSpeed(name)) {
         setSpeed(name);
     } else if (name == "ABOUT") {
         aboutPanel->setVisible(valueOf(widget));
@@ -107,10 +84,9 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
 
 void ComparisonApp::exportFrameNumbers() {
     const float time = timeSlider->getRangeValue();
-    const float video2 = video2Slider->getRangeValue();
-    const float video1 = video1Slider->getRangeValue();
     std::string error;
-    if (writeFrameNumbers(exportFileName, video1, video2, time, error))
+    if (writeFrameNumbers(exportFileName, video1.slider->getRangeValue(),
+                          video2.slider->getRangeValue(), time, error))
         std::cout << "Wrote frame number to frames.txt" << std::endl;
     else
         std::cout << "Export failed: cannot write " << exportFileName << ": " << error << std::endl;

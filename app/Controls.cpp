@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/Speeds.h"
+
 namespace framepair {
 
 const std::vector<ControlHelp>& keyHelp() {
@@ -24,7 +26,7 @@ const std::vector<ControlHelp>& controlHelp() {
         {"VIDEO 1 / VIDEO 2 slider", "show that frame of the video; sets its offset"},
         {"MAIN CONTROL play", "play or pause both videos together"},
         {"TIME slider", "move both videos by the same number of frames"},
-        {"0.25x ... 10.0x", "playback speed"},
+        {speeds().front().label + " ... " + speeds().back().label, "playback speed"},
         {"ABOUT", "show or hide this help"},
         {"EXPORT FRAME", "write the three frame numbers to frames.txt"},
     };

@@ -1,38 +1,14 @@
 // Keyboard shortcuts and shutdown. Each key changes a widget the way a click
 // would and makes it report its own change, so the change handler does the work
 // and the panels always show what the keys did.
-#include <iterator>
-
 #include "app/ComparisonApp.h"
+#include "app/Speeds.h"
 #include "gui/Canvas.h"
 #include "gui/Radio.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"
 
 namespace framepair {
-
-namespace {
-
-const char* const speedOrder[] = {"0.25x", "0.5x", "1.0x", "2.0x", "3.0x", "5.0x", "8.0x", "10.0x"};
-constexpr int speedCount = static_cast<int>(std::size(speedOrder));
-
-/// The neighbour of a speed in the list, not wrapping at either end.
-std::string neighbourSpeed(const std::string& name, int direction) {
-    for (int i = 0; i < speedCount; ++i) {
-        if (name != speedOrder[i]) continue;
-        const int next = i + direction;
-        return speedOrder[next < 0 ? 0 : (next >= speedCount ? speedCount - 1 : next)];
-    }
-    return name;
-}
-
-}  // namespace
-
-std::string ComparisonApp::nextSpeedLabel(const std::string& name) { return neighbourSpeed(name, +1); }
-
-std::string ComparisonApp::previousSpeedLabel(const std::string& name) {
-    return neighbourSpeed(name, -1);
-}
 
 void ComparisonApp::keyPressed(int key) {
     if (!videosFound) return;
@@ -64,8 +40,7 @@ void ComparisonApp::keyPressed(int key) {
         case 's':
         case 'w':
             if (!radio || !radio->getActive()) return;
-            radio->activate(key == 's' ? previousSpeedLabel(radio->getActive()->getName())
-                                       : nextSpeedLabel(radio->getActive()->getName()));
+            radio->activate(neighbourSpeed(radio->getActive()->getName(), key == 's' ? -1 : +1));
             radio->reportOwnChange();
             break;
         default:
@@ -77,18 +52,16 @@ void ComparisonApp::exit() {
     mainPlaying = false;
     // Each panel deletes its widgets, the three sliders among them.
     mainPanel.reset();
-    video1Panel.reset();
-    video2Panel.reset();
+    for (VideoLane* lane : lanes()) {
+        lane->panel.reset();
+        lane->slider = nullptr;
+    }
     speedPanel.reset();
     buttonPanel.reset();
     aboutPanel.reset();
-    video1Slider = video2Slider = timeSlider = nullptr;
+    timeSlider = nullptr;
     helpPicture.reset();  // after the overlay that showed it
-    readAhead1.forget();
-    readAhead2.forget();
-    source1.release();
-    source2.release();
-    decodedFrame.release();
+    for (VideoLane* lane : lanes()) lane->release();
 }
 
 void ComparisonApp::dragEvent(kit::DragInfo) {}

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/ComparisonApp.h"
+#include "app/Layout.h"
+#include "app/Speeds.h"
 #include "gui/Canvas.h"
 #include "gui/Image.h"
 #include "gui/Label.h"
@@ -29,44 +31,44 @@ gui::Slider* makePositionSlider(float width, float maximum, const std::string& n
 }  // namespace
 
 void ComparisonApp::buildPanels() {
-    video1Panel = std::make_unique<gui::Canvas>(10, displayHeight + 75, 600, 100);
-    video1Panel->setPlacement(gui::placeRight);
-    video1Panel->setAlignment(gui::alignFree);
-    video1Panel->appendImageToggle("PLAY_MAIN_BT1", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    video1Slider = video1Panel->addRight(makePositionSlider(500, frameCount1, "VIDEO 1: "));
+    const Layout layout = placePictures();
+    for (VideoLane* lane : lanes()) {
+        const Position at = lane == &video1 ? layout.video1Panel : layout.video2Panel;
+        lane->panel = std::make_unique<gui::Canvas>(at.x, at.y, 600, 100);
+        lane->panel->setPlacement(gui::placeRight);
+        lane->panel->setAlignment(gui::alignFree);
+        lane->panel->appendImageToggle(lane->playToggleName(), playPicture, false, 22, 18, 0, 0,
+                                       gui::fontSmall);
+        lane->slider = lane->panel->addRight(
+            makePositionSlider(500, static_cast<float>(lane->frameCount), lane->sliderName()));
+    }
 
-    video2Panel = std::make_unique<gui::Canvas>(550, displayHeight + 75, 600, 100);
-    video2Panel->setPlacement(gui::placeRight);
-    video2Panel->setAlignment(gui::alignFree);
-    video2Panel->appendImageToggle("PLAY_MAIN_BT2", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    video2Slider = video2Panel->addRight(makePositionSlider(500, frameCount2, "VIDEO 2: "));
-
-    mainPanel = std::make_unique<gui::Canvas>(10, displayHeight + 125, 1120, 100);
+    mainPanel = std::make_unique<gui::Canvas>(layout.mainPanel.x, layout.mainPanel.y, 1120, 100);
     mainPanel->appendSpacer();
     mainPanel->addBelow(new gui::Label("MAIN CONTROL", gui::fontMedium));
     mainPanel->appendImageToggle("PLAY_MAIN_BT", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    timeSlider = mainPanel->addRight(makePositionSlider(1090, maxFrameCount, "TIME: "));
+    timeSlider = mainPanel->addRight(makePositionSlider(1090, static_cast<float>(maxFrameCount), "TIME: "));
 
-    speedPanel = std::make_unique<gui::Canvas>(10, displayHeight + 200, 450, 30);
-    const std::vector<std::string> speeds = {"0.25x", "0.5x", "1.0x", "2.0x",
-                                             "3.0x",  "5.0x", "8.0x", "10.0x"};
-    speedPanel->appendRadio("RADIO", speeds, gui::orientationHorizontal, gui::fontSmall);
+    speedPanel = std::make_unique<gui::Canvas>(layout.speedPanel.x, layout.speedPanel.y, 450, 30);
+    std::vector<std::string> labels;
+    for (const Speed& speed : speeds()) labels.push_back(speed.label);
+    speedPanel->appendRadio("RADIO", labels, gui::orientationHorizontal, gui::fontSmall);
     if (auto* radio = dynamic_cast<gui::Radio*>(speedPanel->findWidget("RADIO")))
         radio->activate("1.0x");  // reports nothing: the speed stays at one frame per update
 
-    buttonPanel = std::make_unique<gui::Canvas>(500, displayHeight + 200, 500, 30);
+    buttonPanel = std::make_unique<gui::Canvas>(layout.buttonPanel.x, layout.buttonPanel.y, 500, 30);
     buttonPanel->addRight(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
     buttonPanel->addRight(new gui::LabelButton(145, false, "EXPORT FRAME", gui::fontMedium, 0));
 
     prepareHelpOverlay();
     // A click on the help overlay reaches none of the panels beneath it. The
     // button panel stays in reach: its ABOUT toggle closes the overlay.
-    for (gui::Canvas* beneath : {video1Panel.get(), video2Panel.get(), mainPanel.get(), speedPanel.get()})
+    for (gui::Canvas* beneath : {video1.panel.get(), video2.panel.get(), mainPanel.get(), speedPanel.get()})
         beneath->setCoveredBy(aboutPanel.get());
 
     mainPanel->fitToWidgets();
 
-    for (gui::Canvas* canvas : {mainPanel.get(), video1Panel.get(), video2Panel.get(),
+    for (gui::Canvas* canvas : {mainPanel.get(), video1.panel.get(), video2.panel.get(),
                                 speedPanel.get(), buttonPanel.get(), aboutPanel.get()})
         canvas->changeEvent.add(this, &ComparisonApp::onControlEvent);
 }
@@ -89,8 +91,8 @@ void ComparisonApp::colorPanels() {
         gui::Canvas* canvas;
         kit::Color back;
     } panels[] = {
-        {mainPanel.get(), kit::Color(50, 100)},   {video1Panel.get(), kit::Color(50, 100)},
-        {video2Panel.get(), kit::Color(50, 100)}, {speedPanel.get(), kit::Color(90, 100)},
+        {mainPanel.get(), kit::Color(50, 100)},   {video1.panel.get(), kit::Color(50, 100)},
+        {video2.panel.get(), kit::Color(50, 100)}, {speedPanel.get(), kit::Color(90, 100)},
         {buttonPanel.get(), kit::Color(50, 100)}, {aboutPanel.get(), kit::Color(0, 100)},
     };
     for (const auto& p : panels) {
@@ -100,14 +102,16 @@ void ComparisonApp::colorPanels() {
 }
 
 void ComparisonApp::layoutPanels() {
-    windowWidth = kit::getWindowWidth();
-    displayWidth = static_cast<float>(windowWidth / 2 - 80);
-    displayHeight = displayWidth / aspectRatio;
-    video1Panel->moveTo(10, static_cast<int>(displayHeight + 75));
-    video2Panel->moveTo(600, static_cast<int>(displayHeight + 75));
-    speedPanel->moveTo(10, static_cast<int>(displayHeight + 200));
-    mainPanel->moveTo(10, static_cast<int>(displayHeight + 125));
-    buttonPanel->moveTo(500, static_cast<int>(displayHeight + 200));
+    const Layout layout = placePictures();
+    // Panels sit on whole pixels.
+    auto move = [](gui::Canvas& canvas, Position at) {
+        canvas.moveTo(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    move(*video1.panel, layout.video1Panel);
+    move(*video2.panel, layout.video2Panel);
+    move(*speedPanel, layout.speedPanel);
+    move(*mainPanel, layout.mainPanel);
+    move(*buttonPanel, layout.buttonPanel);
 }
 
 }  // namespace framepair

@@ -131,22 +131,22 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
             start = Clock::now();
             a.updateMilliseconds = a.drawMilliseconds = 0;
             frames = a.frame;
-            start1 = a.getVideo1Slider()->getRangeValue();
-            start2 = a.getVideo2Slider()->getRangeValue();
+            start1 = a.getVideo1().slider->getRangeValue();
+            start2 = a.getVideo2().slider->getRangeValue();
         }
     };
     app->afterDraw = [&](BenchApp& a) {
         if (a.frame < 2) return;
         // Stop a little before the end, where a video would stand still.
         const float margin = 2.0f * static_cast<float>(a.getSpeedStep()) + 2.0f;
-        const float shorter = std::min(a.getFrameCount1(), a.getFrameCount2());
-        if (a.getVideo1Slider()->getRangeValue() + margin < shorter) return;
+        const float shorter = std::min(a.getVideo1().frameCount, a.getVideo2().frameCount);
+        if (a.getVideo1().slider->getRangeValue() + margin < shorter) return;
         end = Clock::now();
         frames = a.frame - frames;
         updating = a.updateMilliseconds;
         drawing = a.drawMilliseconds;
-        end1 = a.getVideo1Slider()->getRangeValue();
-        end2 = a.getVideo2Slider()->getRangeValue();
+        end1 = a.getVideo1().slider->getRangeValue();
+        end2 = a.getVideo2().slider->getRangeValue();
         BenchApp::quit();
     };
     if (!runInWindow(std::move(app))) return 1;
@@ -192,7 +192,7 @@ int seeks(const std::string& path) {
     Clock::time_point start;
     bool started = false;
     app->beforeUpdate = [&](BenchApp& a) {
-        gui::Slider* slider = a.getVideo1Slider();
+        gui::Slider* slider = a.getVideo1().slider;
         if (!started) {
             started = true;
             slider->setValue(1);  // the first seek waits for the index: not measured

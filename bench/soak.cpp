@@ -70,8 +70,8 @@ public:
         recorder_.reset();
         loop_->frame();
         ++updates_;
-        check(1, app_->getVideo1Slider(), 20);
-        check(2, app_->getVideo2Slider(), app_->getDisplayWidth() + 30);
+        check(1, app_->getVideo1());
+        check(2, app_->getVideo2());
         programOutput_.str("");
     }
 
@@ -79,11 +79,11 @@ public:
     void playToTheEnd() {
         key(' ');
         for (;;) {
-            const float before1 = app_->getVideo1Slider()->getRangeValue();
-            const float before2 = app_->getVideo2Slider()->getRangeValue();
+            const float before1 = app_->getVideo1().slider->getRangeValue();
+            const float before2 = app_->getVideo2().slider->getRangeValue();
             frame();
-            const float moved = app_->getVideo1Slider()->getRangeValue() - before1 +
-                                app_->getVideo2Slider()->getRangeValue() - before2;
+            const float moved = app_->getVideo1().slider->getRangeValue() - before1 +
+                                app_->getVideo2().slider->getRangeValue() - before2;
             if (moved <= 0) break;
             decoded_ += static_cast<long>(moved);
         }
@@ -101,10 +101,10 @@ public:
             decoded_ += 2;
         }
         gui::Slider* time = app_->getTimeSlider();
-        time->setValue(time->getRangeValue() - app_->getVideo1Slider()->getRangeValue());
+        time->setValue(time->getRangeValue() - app_->getVideo1().slider->getRangeValue());
         time->reportOwnChange();
-        gui::Slider* video2 = app_->getVideo2Slider();
-        video2->setValue(app_->getVideo1Slider()->getRangeValue() + video2Start);
+        gui::Slider* video2 = app_->getVideo2().slider;
+        video2->setValue(app_->getVideo1().slider->getRangeValue() + video2Start);
         video2->reportOwnChange();
         frame();
         decoded_ += 2;
@@ -115,11 +115,12 @@ public:
     long updates() const { return updates_; }
 
 private:
-    void check(int video, gui::Slider* slider, float x) {
-        const int expected = static_cast<int>(slider->getRangeValue() + 0.5f);
+    void check(int video, const framepair::VideoLane& lane) {
+        const int expected = static_cast<int>(lane.slider->getRangeValue() + 0.5f);
         int shown = -1;
         for (const kit::DrawCall& call : recorder_.calls)
-            if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == 20 && call.image)
+            if (call.kind == kit::DrawCall::Kind::image && call.rect.x == lane.placed.x &&
+                call.rect.y == lane.placed.y && call.image)
                 shown = testsupport::readBarcode(call.image->pixels());
         if (shown == expected) return;
         if (++wrong_ <= 50)

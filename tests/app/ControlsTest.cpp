@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Button.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -27,8 +27,8 @@ std::string readFile(const std::string& path) {
 class Controls : public apptest::TwoVideosTest {
 protected:
     gui::Slider* time() { return app.getTimeSlider(); }
-    gui::Slider* video1() { return app.getVideo1Slider(); }
-    gui::Slider* video2() { return app.getVideo2Slider(); }
+    gui::Slider* video1() { return app.getVideo1().slider; }
+    gui::Slider* video2() { return app.getVideo2().slider; }
 };
 
 TEST_F(Controls, TheTimeSliderMovesBothVideosByTheSameNumberOfFrames) {
@@ -98,8 +98,8 @@ TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlayAndShowItAtOnc
     player.click(mainToggle);
     player.click(toggle1);
     player.click(toggle2);
-    EXPECT_FALSE(app.isVideo1Playing());
-    EXPECT_FALSE(app.isVideo2Playing());
+    EXPECT_FALSE(app.getVideo1().playing);
+    EXPECT_FALSE(app.getVideo2().playing);
     EXPECT_FALSE(toggle1->getValue()) << "the ignored click is taken back";
     EXPECT_FALSE(toggle2->getValue()) << "the ignored click is taken back";
     player.click(mainToggle);
@@ -108,7 +108,7 @@ TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlayAndShowItAtOnc
 
     // After main play, one click plays the video alone.
     player.click(toggle1);
-    EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(app.getVideo1().playing);
     EXPECT_TRUE(toggle1->getValue());
     player.frames(2);
     EXPECT_EQ(player.shown(1), 2);
@@ -117,7 +117,7 @@ TEST_F(Controls, PlayTogglesUnderTheVideosAreIgnoredDuringMainPlayAndShowItAtOnc
     // on alone after main play.
     player.click(mainToggle);
     player.click(toggle1);
-    EXPECT_TRUE(app.isVideo1Playing());
+    EXPECT_TRUE(app.getVideo1().playing);
     EXPECT_TRUE(toggle1->getValue());
     player.click(mainToggle);
     player.frames(2);
@@ -180,7 +180,7 @@ TEST_F(Controls, AClickOnTheHelpPictureReachesNothingBeneathIt) {
     player.dragSliderTo(time(), 60);  // 60 of 150: 0.4 of the bar
     player.frames();
     EXPECT_FALSE(app.isMainPlaying());
-    EXPECT_FALSE(app.isVideo1Playing());
+    EXPECT_FALSE(app.getVideo1().playing);
     EXPECT_FLOAT_EQ(time()->getRangeValue(), 0);
     EXPECT_FLOAT_EQ(video1()->getRangeValue(), 0);
     EXPECT_EQ(player.shown(1), 0);

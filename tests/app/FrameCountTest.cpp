@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Slider.h"
 #include "video/VideoSource.h"
 
@@ -42,12 +42,12 @@ TEST(FrameCount, SlidersTakeTheExactCountOnceTheVideoIsCounted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         Player player({{"1.mkv", c.first}, {"2.mp4", c.second}});
-        for (int frame = 0; frame < 3000 && player.app().getFrameCount1() != exact; ++frame) {
+        for (int frame = 0; frame < 3000 && player.app().getVideo1().frameCount != exact; ++frame) {
             player.frames();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_EQ(player.app().getFrameCount1(), exact);
-        EXPECT_EQ(player.app().getVideo1Slider()->getMaximum(), exact);
+        EXPECT_EQ(player.app().getVideo1().frameCount, exact);
+        EXPECT_EQ(player.app().getVideo1().slider->getMaximum(), exact);
         EXPECT_EQ(player.app().getMaxFrameCount(), c.longest);
         EXPECT_EQ(player.app().getTimeSlider()->getMaximum(), c.longest);
 

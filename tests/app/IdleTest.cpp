@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Slider.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(Idle, AStepByKeyIsDrawnThoughThePlayerWasStill) {
     ASSERT_TRUE(player.loop().wantsFrame());
     player.frames();
     EXPECT_EQ(player.shown(1), before + 1);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), before + 1);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), before + 1);
 }
 
 }  // namespace

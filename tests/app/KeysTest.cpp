@@ -3,7 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Canvas.h"
 #include "gui/Radio.h"
 #include "gui/Slider.h"
@@ -39,7 +39,7 @@ TEST_F(Keys, SpaceStartsAndStopsMainPlayAndTheToggleShowsIt) {
 }
 
 TEST_F(Keys, DStopsMainPlayFirstThenStepsBothVideosOneFrame) {
-    player.setAndReport(app.getVideo2Slider(), 7);
+    player.setAndReport(app.getVideo2().slider, 7);
     player.key(' ');
     player.frames(2);  // video 1 at 2, video 2 at 9, main position 2
     player.key('d');
@@ -91,7 +91,7 @@ TEST_F(Keys, PSwitchesThePaddingOfTheMainPanelsWidgets) {
     player.key('p');
     EXPECT_TRUE(app.isPaddingShown());
     EXPECT_TRUE(slider->isPaddedShown());
-    EXPECT_FALSE(app.getVideo1Slider()->isPaddedShown()) << "other panels keep theirs";
+    EXPECT_FALSE(app.getVideo1().slider->isPaddedShown()) << "other panels keep theirs";
     player.key('p');
     EXPECT_FALSE(slider->isPaddedShown());
 }

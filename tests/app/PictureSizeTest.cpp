@@ -1,6 +1,6 @@
 // Frames larger than their place on the screen are shrunk to it as they are
 // converted; smaller ones keep their own size and are enlarged when drawn.
-#include "PlayerHarness.h"
+#include "Player.h"
 
 namespace apptest {
 namespace {
@@ -40,6 +40,26 @@ TEST(PictureSize, LargeFramesAreShrunkToTheirPlaceAndFollowTheWindowsWidth) {
     EXPECT_EQ(video1.height, 237);
     EXPECT_EQ(player.shown(1), 1);
     EXPECT_EQ(player.shown(2), 1);
+}
+
+// Enlarging the window while paused converts the frames shown again at the new
+// size, rather than stretching the small conversion until the next frame.
+TEST(PictureSize, FramesShownAreConvertedAgainWhenTheWindowGrowsWhilePaused) {
+    Player player({{"a.mp4", clips().large}, {"b.mp4", clips().frames100}});
+    player.loop().windowResized(1000, 650);
+    player.frames();
+    player.key('d');
+    player.frames();
+    ASSERT_EQ(drawnPictureAt(player, 20).width, 420);
+
+    player.loop().windowResized(1300, 650);
+    player.frames();
+    const PictureSize video1 = drawnPictureAt(player, 20);
+    EXPECT_EQ(video1.width, 570);
+    EXPECT_EQ(video1.height, 321);
+    EXPECT_EQ(player.shown(1), 1) << "the same frame, converted again";
+    EXPECT_EQ(player.shown(2), 1);
+    EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"
@@ -26,18 +26,18 @@ TEST_F(Playback, OneVideoPlaysAloneByTheSpeedStepAndShowsTheLastFrameRead) {
         int step;
     } cases[] = {{"1.0x", 1}, {"3.0x", 3}, {"10.0x", 10}};
     for (const auto& c : cases) {
-        player.setAndReport(app.getVideo1Slider(), 0);
+        player.setAndReport(app.getVideo1().slider, 0);
         pickSpeed(c.speed);
         ASSERT_EQ(app.getSpeedStep(), c.step);
         player.click(player.widget("video1", "PLAY_MAIN_BT1"));
-        ASSERT_TRUE(app.isVideo1Playing());
+        ASSERT_TRUE(app.getVideo1().playing);
         player.frames(4);
         EXPECT_EQ(player.shown(1), 4 * c.step) << c.speed;
-        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 4 * c.step) << c.speed;
+        EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 4 * c.step) << c.speed;
         EXPECT_EQ(player.shown(2), 0) << "video 2 does not move";
         EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 0) << "nor does the main timeline";
         player.click(player.widget("video1", "PLAY_MAIN_BT1"));
-        ASSERT_FALSE(app.isVideo1Playing());
+        ASSERT_FALSE(app.getVideo1().playing);
     }
 }
 
@@ -49,9 +49,9 @@ TEST_F(Playback, MainPlayStopsEachVideoAtItsLastFrameAndTheTimelineAtTheLongest)
     EXPECT_EQ(player.shown(2), 99);
     player.frames(60);
     EXPECT_EQ(player.shown(1), 99) << "video 1 stays on its last frame";
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 99);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 99);
     EXPECT_EQ(player.shown(2), 149);
-    EXPECT_FLOAT_EQ(app.getVideo2Slider()->getRangeValue(), 149);
+    EXPECT_FLOAT_EQ(app.getVideo2().slider->getRangeValue(), 149);
     EXPECT_FLOAT_EQ(app.getTimeSlider()->getRangeValue(), 150);
     EXPECT_TRUE(app.isMainPlaying()) << "play does not switch itself off";
     EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
@@ -63,11 +63,11 @@ TEST_F(Playback, AtTenFramesAnUpdateThatWouldPassTheEndDoesNotMoveTheVideo) {
         float start, after;
     } cases[] = {{91, 91}, {89, 99}};
     for (const auto& c : cases) {
-        player.setAndReport(app.getVideo1Slider(), c.start);
+        player.setAndReport(app.getVideo1().slider, c.start);
         player.click(mainPlay());
         player.frames();
         player.click(mainPlay());
-        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), c.after) << "from " << c.start;
+        EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), c.after) << "from " << c.start;
         EXPECT_EQ(player.shown(1), static_cast<int>(c.after)) << "from " << c.start;
     }
 }
@@ -108,7 +108,7 @@ TEST_F(Playback, FramesReadAheadNeverShowAFrameOtherThanTheSlidersOwn) {
              player.click(player.widget("video1", "PLAY_MAIN_BT1"));
              player.click(mainPlay());
          }, 1, 39, 29},
-        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1Slider(), 60); }, 1, 65, 34},
+        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1().slider, 60); }, 1, 65, 34},
         {"a key pauses", [&] { player.key('a'); }, 1, 65, 34},
         {"a step back", [&] { player.key('a'); }, 1, 64, 33},
         {"a step forward", [&] { player.key('d'); }, 1, 65, 34},
@@ -119,42 +119,63 @@ TEST_F(Playback, FramesReadAheadNeverShowAFrameOtherThanTheSlidersOwn) {
         player.frames(step.updates);
         EXPECT_EQ(player.shown(1), step.frame1) << step.what;
         EXPECT_EQ(player.shown(2), step.frame2) << step.what;
-        EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), step.frame1) << step.what;
-        EXPECT_FLOAT_EQ(app.getVideo2Slider()->getRangeValue(), step.frame2) << step.what;
+        EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), step.frame1) << step.what;
+        EXPECT_FLOAT_EQ(app.getVideo2().slider->getRangeValue(), step.frame2) << step.what;
     }
     EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
 }
 
 TEST_F(Playback, PlayAfterASeekGoesOnFromTheFrameAfterIt) {
-    player.setAndReport(app.getVideo1Slider(), 42);
+    player.setAndReport(app.getVideo1().slider, 42);
     player.frames();
     EXPECT_EQ(player.shown(1), 42);
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));
     player.frames();
     EXPECT_EQ(player.shown(1), 43);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 43);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 43);
 }
 
 TEST_F(Playback, ASeekPastTheEndSaysSoAndKeepsThePicture) {
-    player.setAndReport(app.getVideo1Slider(), 30);
+    player.setAndReport(app.getVideo1().slider, 30);
     player.frames();
     player.takeOutput();
-    player.setAndReport(app.getVideo1Slider(), 100);  // the top of the slider: the frame count
+    player.setAndReport(app.getVideo1().slider, 100);  // the top of the slider: the frame count
     EXPECT_EQ(player.takeOutput(), "cannot read frame 100\n");
     player.frames();
     EXPECT_EQ(player.shown(1), 30);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 100);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 100);
 }
 
 TEST_F(Playback, PlayingAlonePastTheEndKeepsTheLastPictureQuietly) {
-    player.setAndReport(app.getVideo1Slider(), 97);
+    player.setAndReport(app.getVideo1().slider, 97);
     pickSpeed("2.0x");
     player.click(player.widget("video1", "PLAY_MAIN_BT1"));
     player.takeOutput();
     player.frames(5);
     EXPECT_EQ(player.shown(1), 99);
-    EXPECT_FLOAT_EQ(app.getVideo1Slider()->getRangeValue(), 100);
+    EXPECT_FLOAT_EQ(app.getVideo1().slider->getRangeValue(), 100);
     EXPECT_EQ(player.takeOutput(), "");
+}
+
+// A click on the time slider leaves it between two frames; the videos move by
+// the same amount, and main play must keep all three in step from there.
+TEST_F(Playback, MainPlayKeepsTheTimelineInStepWithBothVideosAfterAFractionalScrub) {
+    gui::Slider* time = app.getTimeSlider();
+    const float scrubs[] = {18.6f, 40.3f, 12.9f, 61.5f};
+    for (float to : scrubs) {
+        player.dragSliderTo(time, to);
+        player.frames();
+        const float offset1 = app.getVideo1().slider->getRangeValue() - time->getRangeValue();
+        const float offset2 = app.getVideo2().slider->getRangeValue() - time->getRangeValue();
+        player.click(mainPlay());
+        player.frames(5);
+        player.click(mainPlay());
+        EXPECT_NEAR(app.getVideo1().slider->getRangeValue() - time->getRangeValue(), offset1, 1e-3)
+            << "after a scrub to " << to;
+        EXPECT_NEAR(app.getVideo2().slider->getRangeValue() - time->getRangeValue(), offset2, 1e-3)
+            << "after a scrub to " << to;
+        EXPECT_EQ(player.shown(1), static_cast<int>(app.getVideo1().slider->getRangeValue() + 1e-3f));
+    }
 }
 
 TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
@@ -171,7 +192,7 @@ TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
     const struct {
         const char* panel;
         float x, y;
-    } expected[] = {{"video1", 10, h + 75},  {"video2", 600, h + 75}, {"speed", 10, h + 200},
+    } expected[] = {{"video1", 10, h + 75},  {"video2", 450, h + 75}, {"speed", 10, h + 200},
                     {"main", 10, h + 125},   {"button", 500, h + 200}};
     for (const auto& e : expected) {
         EXPECT_EQ(app.panel(e.panel)->bounds()->x, e.x) << e.panel;

@@ -1,7 +1,7 @@
 // Finding, opening and showing the two videos.
 #include <gtest/gtest.h>
 
-#include "PlayerHarness.h"
+#include "Player.h"
 #include "gui/Slider.h"
 
 namespace {
@@ -42,11 +42,11 @@ TEST(Startup, TheLongerVideoSetsTheMainTimeline) {
     };
     for (const auto& c : cases) {
         Player player({{"1.mp4", c.first}, {"2.mp4", c.second}});
-        EXPECT_EQ(player.app().getFrameCount1(), c.count1);
-        EXPECT_EQ(player.app().getFrameCount2(), c.count2);
+        EXPECT_EQ(player.app().getVideo1().frameCount, c.count1);
+        EXPECT_EQ(player.app().getVideo2().frameCount, c.count2);
         EXPECT_EQ(player.app().getMaxFrameCount(), c.longest);
-        EXPECT_EQ(player.app().getVideo1Slider()->getMaximum(), c.count1);
-        EXPECT_EQ(player.app().getVideo2Slider()->getMaximum(), c.count2);
+        EXPECT_EQ(player.app().getVideo1().slider->getMaximum(), c.count1);
+        EXPECT_EQ(player.app().getVideo2().slider->getMaximum(), c.count2);
         EXPECT_EQ(player.app().getTimeSlider()->getMaximum(), c.longest);
     }
 }
@@ -57,8 +57,8 @@ TEST(Startup, ThreeEntriesGiveTheErrorOnceAndOpenTheFirstTwoByName) {
                    {"a.mp4", clips().frames100}});
     const std::string out = player.takeOutput();
     EXPECT_EQ(count(out, "Error: More than 2 video were found \n"), 1) << out;
-    EXPECT_EQ(player.app().getFrameCount1(), 100);
-    EXPECT_EQ(player.app().getFrameCount2(), 150);
+    EXPECT_EQ(player.app().getVideo1().frameCount, 100);
+    EXPECT_EQ(player.app().getVideo2().frameCount, 150);
 }
 
 TEST(Startup, AVideoThatDoesNotOpenIsReportedAndTheProgramGoesOn) {
@@ -94,12 +94,17 @@ TEST(Startup, FewerThanTwoEntriesSayWhatIsNeededAndStop) {
     }
 }
 
-TEST(Startup, BothVideosAreShownAtTheFirstVideosProportions) {
+// A 4:3 video 1 at 570 pixels wide would be 427.5 high and push the panels out
+// of the window: the places are 410 high, video 1 is 546.67 x 410 and the 16:9
+// video 2 keeps its own proportions in its place.
+TEST(Startup, EachVideoKeepsItsProportionsAndThePanelsStayInTheWindow) {
     Player player({{"a.mp4", clips().fourByThree}, {"b.mp4", clips().frames100}});
-    EXPECT_EQ(player.takeOutput(), "570, 427.5\n");
+    EXPECT_EQ(player.takeOutput(), "546.667, 410\n");
     player.frames();
-    ASSERT_NE(player.imageDrawnAt(600, 20), nullptr);
-    EXPECT_EQ(player.imageDrawnAt(600, 20)->rect.height, 427.5f);
+    EXPECT_FLOAT_EQ(player.app().getDisplayHeight(), 410);
+    ASSERT_NE(player.imageDrawnAt(600, 20 + (410 - 320.625f) / 2), nullptr);
+    EXPECT_EQ(player.imageDrawnAt(600, 20 + (410 - 320.625f) / 2)->rect.height, 320.625f);
+    EXPECT_EQ(player.shown(1), 0);
     EXPECT_EQ(player.shown(2), 0);
 }
 
@@ -119,8 +124,8 @@ TEST(Startup, StartFramesSetTheOffsetWithTheMainTimelineAtTheEarlierVideo) {
             EXPECT_EQ(player.shown(1), c.video1);
         }
         EXPECT_EQ(player.shown(2), c.at2);
-        EXPECT_FLOAT_EQ(player.app().getVideo1Slider()->getRangeValue(), c.video1);
-        EXPECT_FLOAT_EQ(player.app().getVideo2Slider()->getRangeValue(), c.at2);
+        EXPECT_FLOAT_EQ(player.app().getVideo1().slider->getRangeValue(), c.video1);
+        EXPECT_FLOAT_EQ(player.app().getVideo2().slider->getRangeValue(), c.at2);
         EXPECT_FLOAT_EQ(player.app().getTimeSlider()->getRangeValue(), c.main);
 
         // "a" steps both videos back at once, unless the main timeline is at its start.

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double runSeconds = 20;
 
-std::vector<std::string> outputLines(const CommandResult& run) {
+std::vector<std::string> outputLines(const RunResult& run) {
     std::vector<std::string> lines = splitLines(run.out);
     for (const std::string& line : splitLines(run.err)) lines.push_back(line);
     return lines;
@@ -48,13 +48,13 @@ TEST(CommandLine, TooFewVideosGiveOneLineAndStatusOneWithoutAWindow) {
         for (int i = 1; i <= clips; ++i)
             ASSERT_TRUE(workspace.addSolidClip(std::to_string(i) + ".mp4", cv::Scalar(0, 255, 0), 5));
 
-        const CommandResult withDisplay = runPlayer(workspace, {}, runSeconds);
+        const RunResult withDisplay = runPlayer(workspace, {}, runSeconds);
         EXPECT_EQ(withDisplay.status, 1);
         const std::vector<std::string> lines = outputLines(withDisplay);
         ASSERT_EQ(lines.size(), 1u) << withDisplay.out << withDisplay.err;
         EXPECT_FALSE(lines[0].empty());
 
-        const CommandResult withoutDisplay = runPlayer(workspace, {}, runSeconds, false);
+        const RunResult withoutDisplay = runPlayer(workspace, {}, runSeconds, false);
         EXPECT_EQ(withoutDisplay.status, 1);
         EXPECT_EQ(outputLines(withoutDisplay), lines);
     }
@@ -62,7 +62,7 @@ TEST(CommandLine, TooFewVideosGiveOneLineAndStatusOneWithoutAWindow) {
 
 TEST(CommandLine, HelpListsEveryKeyAndEndsWithStatusZero) {
     Workspace workspace;  // no videos: --help needs none, nor a display
-    const CommandResult run = runPlayer(workspace, {"--help"}, runSeconds, false);
+    const RunResult run = runPlayer(workspace, {"--help"}, runSeconds, false);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char* key : {"space", "d", "a", "w", "s", "p", "Escape"}) {
@@ -94,7 +94,7 @@ TEST(CommandLine, WrongArgumentsGiveOneLineOnStderrAndStatusTwo) {
     };
     for (const std::vector<std::string>& args : wrongArguments) {
         SCOPED_TRACE("framepair " + joined(args));
-        const CommandResult run = runPlayer(workspace, args, runSeconds);
+        const RunResult run = runPlayer(workspace, args, runSeconds);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         const std::vector<std::string> lines = splitLines(run.err);
@@ -113,7 +113,7 @@ TEST(CommandLine, UnwritableSnapshotFailsWithOneLineNamingTheFile) {
     for (const char* place : {"no-such-folder/window.png", "folder.png"}) {
         const std::string target = workspace.file(place);
         SCOPED_TRACE("--snapshot " + target);
-        const CommandResult run = runPlayer(workspace, {"--snapshot", target}, runSeconds);
+        const RunResult run = runPlayer(workspace, {"--snapshot", target}, runSeconds);
         EXPECT_GT(run.status, 0) << "it did not fail, or did not end in time";
         EXPECT_LT(run.status, 128) << "it crashed";
         int naming = 0;

@@ -18,6 +18,12 @@ namespace fs = std::filesystem;
 
 constexpr double runSeconds = 30;
 
+/// Runs a program to its end, bounded by `seconds`.
+RunResult runCommand(const std::vector<std::string>& argv, double seconds, LaunchOptions options = {}) {
+    options.timeoutSeconds = seconds;
+    return runProgram(argv, options);
+}
+
 /// Everything an install puts under its prefix (files, links, empty folders).
 const std::set<std::string> installedFiles = {
     "bin/framepair",
@@ -64,7 +70,7 @@ std::set<std::string> leavesUnder(const std::string& root) {
 
 /// One snapshot run of a framepair binary: how it ended and the picture.
 struct SnapshotRun {
-    CommandResult run;
+    RunResult run;
     cv::Mat picture;
 };
 
@@ -97,7 +103,7 @@ protected:
         ASSERT_TRUE(workspace.addSolidClip("1-red.mp4", cv::Scalar(0, 0, 255), 10));
         ASSERT_TRUE(workspace.addSolidClip("2-blue.mp4", cv::Scalar(255, 0, 0), 10));
         videos = {workspace.videoPath("1-red.mp4"), workspace.videoPath("2-blue.mp4")};
-        const SnapshotRun run = snapshot(playerBinary(), workspace.path(), videos, repositoryData());
+        const SnapshotRun run = snapshot(playerBinary(), workspace.path(), videos, testsupport::programData());
         ASSERT_EQ(run.run.status, 0) << run.run.out << run.run.err;
         ASSERT_EQ(run.picture.size(), cv::Size(1300, 650));
         reference = run.picture;
@@ -130,7 +136,7 @@ TEST_F(AnyFolder, TheBuiltProgramShowsItsLabels) { expectLabelsFrom(playerBinary
 
 TEST_F(AnyFolder, TheInstalledProgramShowsItsLabelsAndInstallsNothingElse) {
     testsupport::TempDir prefix;
-    const CommandResult install =
+    const RunResult install =
         runCommand({FRAMEPAIR_CMAKE, "--install", FRAMEPAIR_BUILD_DIR, "--prefix", prefix.path()}, 120);
     ASSERT_EQ(install.status, 0) << install.out << install.err;
     EXPECT_EQ(leavesUnder(prefix.path()), installedFiles);
@@ -141,11 +147,11 @@ TEST_F(AnyFolder, TheInstalledProgramShowsItsLabelsAndInstallsNothingElse) {
     LaunchOptions options;
     options.workingDir = elsewhere.path();
     options.unsetVariables = {"FRAMEPAIR_DATA"};
-    const CommandResult bare = runCommand({prefix.file("bin/framepair")}, runSeconds, options);
+    const RunResult bare = runCommand({prefix.file("bin/framepair")}, runSeconds, options);
     EXPECT_EQ(bare.status, 1);
     EXPECT_NE(bare.out.find(" " + prefix.file("share/framepair/video/") + " "), std::string::npos) << bare.out;
 
-    const CommandResult desktop =
+    const RunResult desktop =
         runCommand({"desktop-file-validate", prefix.file("share/applications/framepair.desktop")}, runSeconds);
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out + desktop.err, "");
@@ -159,7 +165,7 @@ TEST_F(AnyFolder, AMissingDataFileIsReportedOnceByItsFullPath) {
         testsupport::TempDir user;
         fs::create_directories(user.file("my-data/GUI"));
         for (const std::string kept : {"GUI/DejaVuSans-Bold.ttf", "GUI/play.png", "how2.PNG"})
-            if (kept != missing) fs::copy_file(repositoryData() + "/" + kept, user.file("my-data/" + kept));
+            if (kept != missing) fs::copy_file(testsupport::programData() + "/" + kept, user.file("my-data/" + kept));
 
         // Named relative to the working folder; reported by its full path.
         const SnapshotRun run = snapshot(playerBinary(), user.path(), videos, "my-data");
@@ -196,7 +202,7 @@ std::vector<std::string> dependencyNames(const std::string& field) {
 // and it names the Debian packages of the libraries and the font it uses.
 TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
     testsupport::TempDir output;
-    const CommandResult pack = runCommand(
+    const RunResult pack = runCommand(
         {FRAMEPAIR_CPACK, "-G", "DEB", "--config", std::string(FRAMEPAIR_BUILD_DIR) + "/CPackConfig.cmake", "-B",
          output.path()},
         300);
@@ -208,7 +214,7 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
 
     // Unpacked, it holds what an install under /usr holds.
     const std::string unpacked = output.file("unpacked");
-    const CommandResult unpack = runCommand({"dpkg-deb", "-x", deb, unpacked}, runSeconds);
+    const RunResult unpack = runCommand({"dpkg-deb", "-x", deb, unpacked}, runSeconds);
     ASSERT_EQ(unpack.status, 0) << unpack.err;
     EXPECT_EQ(leavesUnder(unpacked + "/usr"), installedFiles);
     std::set<std::string> topLevel;
@@ -216,7 +222,7 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
         topLevel.insert(entry.path().filename().string());
     EXPECT_EQ(topLevel, std::set<std::string>{"usr"});
 
-    const CommandResult depends = runCommand({"dpkg-deb", "-f", deb, "Depends"}, runSeconds);
+    const RunResult depends = runCommand({"dpkg-deb", "-f", deb, "Depends"}, runSeconds);
     ASSERT_EQ(depends.status, 0) << depends.err;
     const std::vector<std::string> names = dependencyNames(depends.out);
     const std::vector<std::vector<std::string>> needed = {
@@ -232,7 +238,7 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
     }
     // Each one is a real package: this machine runs framepair with all of them.
     for (const std::string& name : names) {
-        const CommandResult known = runCommand({"dpkg-query", "-W", "-f=${Status}", name}, runSeconds);
+        const RunResult known = runCommand({"dpkg-query", "-W", "-f=${Status}", name}, runSeconds);
         EXPECT_EQ(known.out, "install ok installed") << name << " is not an installed package";
     }
 }

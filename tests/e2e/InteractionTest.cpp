@@ -57,7 +57,7 @@ std::string exportText(int video1, int video2, int main) {
 
 /// The help picture as the overlay shows it: 800 wide, in proportion, grey.
 cv::Mat expectedHelpPicture() {
-    const cv::Mat picture = cv::imread(repositoryData() + "/how2.PNG", cv::IMREAD_GRAYSCALE);
+    const cv::Mat picture = cv::imread(testsupport::programData() + "/how2.PNG", cv::IMREAD_GRAYSCALE);
     if (picture.empty()) return picture;
     cv::Mat shown;
     cv::resize(picture, shown, cv::Size(800, picture.rows * 800 / picture.cols), 0, 0, cv::INTER_AREA);

@@ -23,13 +23,14 @@ LaunchOptions launchIn(const Workspace& workspace) {
     return options;
 }
 
-CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
-                        double seconds, bool withDisplay) {
+RunResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
+                    double seconds, bool withDisplay) {
     std::vector<std::string> argv{playerBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
     LaunchOptions options = launchIn(workspace);
     if (!withDisplay) options.unsetVariables = {"DISPLAY"};
-    return runCommand(argv, seconds, options);
+    options.timeoutSeconds = seconds;
+    return runProgram(argv, options);
 }
 
 PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args)

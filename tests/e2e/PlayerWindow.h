@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "Process.h"
 #include "Screenshot.h"
 #include "Workspace.h"
 #include "XDisplay.h"
 
 namespace e2e {
+
+using testsupport::ChildProcess;
+using testsupport::LaunchOptions;
+using testsupport::readFile;
+using testsupport::RunResult;
+using testsupport::runProgram;
+using testsupport::splitLines;
+using testsupport::Workspace;
 
 /// The path of the framepair binary under test.
 std::string playerBinary();
@@ -21,8 +29,8 @@ LaunchOptions launchIn(const Workspace& workspace);
 
 /// Runs framepair to its end in a workspace (bounded by `seconds`), without or
 /// with the display in its environment.
-CommandResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
-                        double seconds, bool withDisplay = true);
+RunResult runPlayer(const Workspace& workspace, const std::vector<std::string>& args,
+                    double seconds, bool withDisplay = true);
 
 /// framepair running in its window, started in a workspace. The process is
 /// stopped with the object if it still runs.

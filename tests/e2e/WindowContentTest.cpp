@@ -74,7 +74,7 @@ TEST_F(WindowContent, SnapshotShowsRedAndBlueOnGrey) {
     DisplayHold hold;
     ASSERT_TRUE(hold.held());
     const std::string png = workspace.file("window.png");
-    const CommandResult run = runPlayer(workspace, {"--snapshot", png, "--frames", "3"}, 20);
+    const RunResult run = runPlayer(workspace, {"--snapshot", png, "--frames", "3"}, 20);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     const cv::Mat window = cv::imread(png, cv::IMREAD_COLOR);
@@ -90,7 +90,7 @@ TEST_F(WindowContent, WindowOpensEveryTimeOnAnIdleServer) {
     const std::string png = workspace.file("window.png");
     constexpr int starts = 20;
     for (int start = 1; start <= starts; ++start) {
-        const CommandResult run = runPlayer(workspace, {"--snapshot", png}, 20);
+        const RunResult run = runPlayer(workspace, {"--snapshot", png}, 20);
         ASSERT_EQ(run.status, 0) << "start " << start << " of " << starts << ": " << run.out << run.err;
     }
 }

@@ -11,13 +11,25 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "ChildProcess.h"
+#include "Process.h"
 
 namespace e2e {
+
+using testsupport::ChildProcess;
+using testsupport::LaunchOptions;
+using testsupport::RunResult;
+using testsupport::runProgram;
+using testsupport::splitLines;
 
 namespace {
 
 constexpr double commandTimeout = 10.0;
+
+LaunchOptions withTimeout(double seconds) {
+    LaunchOptions options;
+    options.timeoutSeconds = seconds;
+    return options;
+}
 
 /// The Xvfb the tests started themselves, stopped at the end of the run.
 std::unique_ptr<ChildProcess>& privateServer() {
@@ -59,7 +71,7 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
 bool xdotool(const std::vector<std::string>& args, std::string* out = nullptr) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const CommandResult result = runCommand(argv, commandTimeout);
+    const RunResult result = runProgram(argv, withTimeout(commandTimeout));
     if (out) *out = result.out;
     if (result.status != 0) {  // say which step of a test's input went wrong
         std::cerr << "xdotool";
@@ -104,8 +116,9 @@ DisplayHold::~DisplayHold() {
 
 std::optional<WindowPlace> findWindow(const std::string& title) {
     if (testDisplay().empty()) return std::nullopt;
-    const CommandResult search =
-        runCommand({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, commandTimeout);
+    const RunResult search =
+        runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
+                   withTimeout(commandTimeout));
     const std::vector<std::string> ids = splitLines(search.out);
     if (search.status != 0 || ids.empty()) return std::nullopt;
 

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "BadFiles.h"
 #include "Process.h"
@@ -16,6 +19,13 @@
 #include "Workspace.h"
 
 namespace hardening {
+
+using testsupport::LaunchOptions;
+using testsupport::RunResult;
+using testsupport::runProgram;
+using testsupport::cannotDropPermissionOverride;
+using testsupport::Workspace;
+using testsupport::hasSanitizerReport;
 namespace {
 
 constexpr int windowWidth = 1300, windowHeight = 650;
@@ -63,13 +73,21 @@ const auto removed = [](const std::string&) { return std::string(); };
 const auto garbage = [](const std::string&) { return std::string(5000, '\x7f') + "not a picture"; };
 const auto halved = [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); };
 
-/// The barcode of the picture drawn at video 1's or video 2's place of the
-/// snapshot (both are shown at video 1's proportions).
+/// The barcode of the picture drawn in video 1's or video 2's place of the
+/// snapshot. The places take video 1's proportions (no taller than leaves room
+/// for the panels); each picture keeps its own proportions inside its place, on
+/// the background, so the picture is what differs from the background there.
 int shownInSnapshot(const cv::Mat& shot, int video, double aspect) {
     const int width = windowWidth / 2 - 80;
-    const int height = std::min(static_cast<int>(width / aspect), windowHeight - 40);
+    const int height = std::min(static_cast<int>(width / aspect), windowHeight - 240);
     const int x = video == 1 ? 20 : width + 30;
-    return testsupport::readBarcode(shot(cv::Rect(x, 20, width, height)));
+    const cv::Mat place = shot(cv::Rect(x, 20, width, height));
+    cv::Mat notBackground;
+    cv::inRange(place, cv::Scalar(50, 50, 50), cv::Scalar(50, 50, 50), notBackground);
+    cv::bitwise_not(notBackground, notBackground);
+    const cv::Rect picture = cv::boundingRect(notBackground);
+    if (picture.empty()) return -1;
+    return testsupport::readBarcode(place(picture));
 }
 
 bool printedLine(const std::string& out, const std::string& expected) {
@@ -116,7 +134,7 @@ std::vector<BinaryCase> cases() {
          },
          0, {"unable to load video"}, true, notChecked, 5, true},
         {"VeryDifferentSizesAndProportions", named(wideClip, tallClip, "12,13"), 0, {"570, 42.75"}, true, 12},
-        {"OnePixelBesideCinemaSize", named(onePixelClip, cinemaClip, "9,3"), 0, {"570, 570"}, true, notChecked, 3},
+        {"OnePixelBesideCinemaSize", named(onePixelClip, cinemaClip, "9,3"), 0, {"410, 410"}, true, notChecked, 3},
         {"OddWidthAndHeight", named(oddSizeClip, oddSizeClip, "7,29"), 0, {}, true, 7, 29},
         {"OneFrameVideo", named(oneFrameClip, goodClip, "0,59"), 0, {}, true, 0, 59},
         {"OneFrameVideoAskedForItsSecondFrame", named(oneFrameClip, goodClip, "1,1"), 0,
@@ -163,7 +181,7 @@ void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
 /// Runs the program; a run whose window could not reach the display at all
 /// (the X server of a busy shared machine refusing a connection) is tried again,
 /// since it says nothing about the program.
-RunResult runWithDisplay(const std::vector<std::string>& argv, const RunOptions& options) {
+RunResult runWithDisplay(const std::vector<std::string>& argv, const LaunchOptions& options) {
     RunResult run;
     for (int attempt = 0; attempt < 3; ++attempt) {
         run = runProgram(argv, options);
@@ -192,12 +210,12 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string shotPath = workspace.file("shot.png");
     argv.insert(argv.end(), {"--snapshot", shotPath, "--frames", "3", "--no-pacing"});
-    RunOptions options;
+    LaunchOptions options;
     options.workingDir = workspace.path();
     options.timeoutSeconds = 120;
     options.withoutPermissionOverride = c.withoutPermissionOverride;
-    options.environment = testsupport::sanitizedRunEnvironment();
-    options.environment.emplace_back("FRAMEPAIR_DATA", workspace.file("data"));
+    options.setVariables = testsupport::sanitizedRunEnvironment();
+    options.setVariables.emplace_back("FRAMEPAIR_DATA", workspace.file("data"));
     const RunResult run = runWithDisplay(argv, options);
     if (run.status == cannotDropPermissionOverride)
         GTEST_SKIP() << "cannot take root's file permission override away here";
@@ -218,10 +236,16 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     const cv::Mat shot = cv::imread(shotPath);
     ASSERT_EQ(shot.cols, windowWidth);
     ASSERT_EQ(shot.rows, windowHeight);
-    // The display line gives video 1's proportions: "570, HEIGHT".
+    // The display line gives video 1's picture: "WIDTH, HEIGHT".
     double aspect = 16.0 / 9.0;
-    if (const size_t at = run.out.find("570, "); at != std::string::npos)
-        aspect = 570.0 / std::atof(run.out.c_str() + at + 5);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        double shownWidth = 0, shownHeight = 0;
+        if (std::sscanf(line.c_str(), "%lf, %lf", &shownWidth, &shownHeight) == 2 && shownHeight > 0) {
+            aspect = shownWidth / shownHeight;
+            break;
+        }
+    }
     if (c.shown1 != notChecked) {
         EXPECT_EQ(shownInSnapshot(shot, 1, aspect), c.shown1) << said;
     }
@@ -236,7 +260,7 @@ TEST(CommandLine, UnknownOptionIsOneLineWhateverItHolds) {
     const std::string arguments[] = {"--at\n0,118", "--\x1b[2J\x1b]0;title\x07", "-\r\x7f", "--x\ty"};
     for (const std::string& argument : arguments) {
         SCOPED_TRACE(argument);
-        RunOptions options;
+        LaunchOptions options;
         options.timeoutSeconds = 30;
         const RunResult run = runProgram({FRAMEPAIR_BINARY, argument}, options);
         EXPECT_EQ(run.status, 2);

@@ -12,10 +12,14 @@
 
 #include "BadFiles.h"
 #include "Process.h"
-#include "PlayerOnLoop.h"
+#include "Player.h"
 #include "Workspace.h"
 
 namespace hardening {
+
+using testsupport::dropPermissionOverride;
+using testsupport::cannotDropPermissionOverride;
+using testsupport::Workspace;
 namespace {
 
 std::vector<std::string> folderEntries(const std::string& path) {
@@ -30,9 +34,10 @@ std::vector<std::string> folderEntries(const std::string& path) {
 }
 
 /// A click on EXPORT FRAME; returns what the player printed for it.
-std::string exportFrames(PlayerOnLoop& player) {
+std::string exportFrames(apptest::Player& player) {
     player.takeOutput();
     player.click("button", "EXPORT FRAME");
+    player.frames();
     return player.takeOutput();
 }
 
@@ -52,7 +57,8 @@ TEST_F(ExportNotWritable, FolderNamedFramesTxtIsReportedAndLeftAlone) {
     mkdir(workspace.file("frames.txt").c_str(), 0755);
     writeWhole(workspace.file("frames.txt/keep"), "mine");
     const std::vector<std::string> before = folderEntries(workspace.path());
-    PlayerOnLoop player(workspace);
+    apptest::Player player(workspace.path());
+    player.frames();  // mouse input counts from the first frame on
 
     const std::string said = exportFrames(player);
     EXPECT_EQ(said.rfind("Export failed: cannot write frames.txt", 0), 0u) << said;
@@ -79,7 +85,8 @@ TEST_F(ExportNotWritable, ReadOnlyFolderIsReportedAndGetsNoFile) {
         if (!dropPermissionOverride()) _exit(cannotDropPermissionOverride);
         std::string said;
         {
-            PlayerOnLoop player(workspace);
+            apptest::Player player(workspace.path());
+            player.frames();  // mouse input counts from the first frame on
             said = exportFrames(player);
         }
         std::cerr << said;
@@ -102,7 +109,7 @@ TEST_F(ExportNotWritable, WriteProtectedFileIsReportedAndKeptAsItWas) {
     writeWhole(workspace.file("frames.txt"), "mine");
     chmod(workspace.file("frames.txt").c_str(), 0444);
     const std::vector<std::string> before = folderEntries(workspace.path());
-    PlayerOnLoop player(workspace);
+    apptest::Player player(workspace.path());
 
     const std::string said = exportFrames(player);
     EXPECT_EQ(said.rfind("Export failed: cannot write frames.txt", 0), 0u) << said;
@@ -139,7 +146,7 @@ TEST_F(ExportNotWritable, SomeoneElsesFileIsReportedAndKeptAsItWas) {
         if (!dropPermissionOverride()) _exit(cannotDropPermissionOverride);
         std::string said;
         {
-            PlayerOnLoop player(workspace);
+            apptest::Player player(workspace.path());
             said = exportFrames(player);
         }
         std::cerr << said;

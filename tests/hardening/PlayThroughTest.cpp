@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "BadFiles.h"
-#include "PlayerOnLoop.h"
+#include "Player.h"
 #include "Workspace.h"
 #include "app/ComparisonApp.h"
 #include "gui/Slider.h"
 
 namespace hardening {
+
+using testsupport::Workspace;
 namespace {
 
 struct PlayCase {
@@ -40,15 +42,15 @@ std::vector<PlayCase> cases() {
 class PlayThrough : public testing::TestWithParam<PlayCase> {
 protected:
     /// Each video shows the frame its slider names, unless the player said it cannot read it.
-    void expectFramesMatch(PlayerOnLoop& player, const std::string& when) {
+    void expectFramesMatch(apptest::Player& player, const std::string& when) {
         const std::string said = player.takeOutput();
         if (said.find("cannot read frame") != std::string::npos) return;
         for (int video : {1, 2}) {
             if (video == 1 && !GetParam().readable1) continue;
-            gui::Slider* slider = video == 1 ? player.app().getVideo1Slider() : player.app().getVideo2Slider();
+            gui::Slider* slider = video == 1 ? player.app().getVideo1().slider : player.app().getVideo2().slider;
             const int frame = static_cast<int>(slider->getRangeValue() + 0.5f);
-            const int count = static_cast<int>(video == 1 ? player.app().getFrameCount1()
-                                                          : player.app().getFrameCount2());
+            const int count = static_cast<int>(video == 1 ? player.app().getVideo1().frameCount
+                                                          : player.app().getVideo2().frameCount);
             // At the top of the range (one past the last frame) the last picture stays.
             const int expected = frame >= count ? count - 1 : frame;
             const int shown = player.shown(video);
@@ -66,29 +68,31 @@ TEST_P(PlayThrough, ShowsTheFrameItsSliderNames) {
     const std::string v1 = GetParam().video1(), v2 = GetParam().video2();
     ASSERT_FALSE(v1.empty() || v2.empty()) << "a test file could not be made";
     Workspace workspace;
-    PlayerOnLoop player(workspace, {v1, v2, std::nullopt});
+    apptest::Player player(workspace.path(), {v1, v2, std::nullopt});
+    player.frames();  // mouse input counts from the first frame on
     ASSERT_TRUE(player.app().hasVideos());
     player.takeOutput();
 
     for (int i = 0; i < 5; ++i) player.key('w');  // 10x
     player.key(' ');
     for (int update = 0; update < 40 && failures_ < 3; ++update) {
-        player.frame();
+        player.frames();
         expectFramesMatch(player, "main play, update " + std::to_string(update));
     }
     player.key('a');  // pauses
     for (int step = 0; step < 12 && failures_ < 3; ++step) {
         player.key(step < 6 ? 'a' : 'd');
-        player.frame();
+        player.frames();
         expectFramesMatch(player, "step " + std::to_string(step));
     }
     // Video 1 alone from the start, past its end.
-    gui::Slider* slider1 = player.app().getVideo1Slider();
+    gui::Slider* slider1 = player.app().getVideo1().slider;
     slider1->setValue(0);
     slider1->reportOwnChange();
     player.click("video1", "PLAY_MAIN_BT1");
+    player.frames();
     for (int update = 0; update < 120 && failures_ < 3; ++update) {
-        player.frame();
+        player.frames();
         expectFramesMatch(player, "video 1 alone, update " + std::to_string(update));
     }
 }
@@ -103,9 +107,10 @@ TEST(MainPlay, KeepsTheLastPictureWhenTheFileIsCutWhilePlaying) {
     const std::string bytes = readWhole(files::bulkyClip());
     ASSERT_FALSE(bytes.empty()) << "a test file could not be made";
     ASSERT_TRUE(writeWhole(clip, bytes));
-    PlayerOnLoop player(workspace, {clip, files::goodClip(), std::nullopt});
+    apptest::Player player(workspace.path(), {clip, files::goodClip(), std::nullopt});
+    player.frames();  // mouse input counts from the first frame on
     ASSERT_TRUE(player.app().hasVideos());
-    ASSERT_EQ(player.app().getFrameCount1(), 120);
+    ASSERT_EQ(player.app().getVideo1().frameCount, 120);
     ASSERT_TRUE(writeWhole(clip, bytes.substr(0, bytes.size() / 4)));
     player.takeOutput();
 
@@ -114,7 +119,7 @@ TEST(MainPlay, KeepsTheLastPictureWhenTheFileIsCutWhilePlaying) {
     ASSERT_EQ(lastShown, 0);
     bool failed = false;
     for (int update = 1; update <= 55; ++update) {
-        player.frame();
+        player.frames();
         const std::string said = player.takeOutput();
         const int shown = player.shown(1);
         if (said.empty()) {

@@ -21,6 +21,9 @@
 #include "kit/XmlSettings.h"
 
 namespace hardening {
+
+using testsupport::Workspace;
+using testsupport::programData;
 namespace {
 
 std::string entry(const std::string& name, const std::string& value) {

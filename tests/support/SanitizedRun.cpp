@@ -23,4 +23,10 @@ void keepOpenGlDriverLoaded() {
 #endif
 }
 
+bool hasSanitizerReport(const std::string& text) {
+    return text.find("ERROR: AddressSanitizer") != std::string::npos ||
+           text.find("ERROR: LeakSanitizer") != std::string::npos ||
+           text.find("runtime error:") != std::string::npos;
+}
+
 }  // namespace testsupport

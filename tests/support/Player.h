@@ -1,6 +1,7 @@
 #pragma once
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -26,17 +27,24 @@ struct Clips {
 };
 const Clips& clips();
 
-/// The whole comparison player on the headless loop, in a working folder of its
-/// own whose data/video/ holds the given clips under the given names (and whose
-/// data/GUI and data/how2.PNG are the program's own). Drawing goes to a
+/// A barcode clip of this size, made once and kept in the build tree.
+std::string cachedClip(const std::string& name, int frames, int width, int height);
+
+/// The whole comparison player on the headless loop. Drawing goes to a
 /// recording renderer, so a test reads which frame is shown from the picture
-/// that was drawn.
+/// that was drawn; what the player prints is kept for the test.
 class Player {
 public:
-    /// videos: file name in data/video/ → clip to put there.
+    /// In a working folder of its own whose data/video/ holds the given clips
+    /// under the given names (file name → clip), and whose data/GUI and
+    /// data/how2.PNG are the program's own.
     explicit Player(const std::vector<std::pair<std::string, std::string>>& videos,
                     framepair::VideoChoice choice = {});
+    /// In a working folder laid out by the test (its data/ and frames.txt are there).
+    explicit Player(const std::string& workingFolder, framepair::VideoChoice choice = {});
     ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     framepair::ComparisonApp& app() { return *app_; }
     kit::Loop& loop() { return *loop_; }
@@ -53,6 +61,8 @@ public:
 
     /// A press and a release at the centre of the widget, as the mouse sends them.
     void click(gui::Widget* widget);
+    /// The same on the widget of that name on that panel (it must exist).
+    void click(const std::string& panel, const std::string& name);
     /// A press on the slider at the point of that range value, a release there.
     void dragSliderTo(gui::Slider* slider, float rangeValue);
     /// Sets a slider's value and reports it, as the keys do.
@@ -60,10 +70,13 @@ public:
     void key(int code);
 
     gui::Widget* widget(const std::string& panel, const std::string& name) const;
-    const std::string& folder() const { return dir_.path(); }
+    const std::string& folder() const { return folder_; }
 
 private:
-    testsupport::TempDir dir_;
+    void start(framepair::VideoChoice choice);
+
+    std::optional<testsupport::TempDir> dir_;  ///< the folder made for the first constructor
+    std::string folder_;
     std::string previousDirectory_;
     kit::RecordingRenderer recorder_;
     std::unique_ptr<kit::ScopedRenderer> scoped_;

@@ -5,15 +5,19 @@
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace testsupport {
 
 /// How to start a child process.
 struct LaunchOptions {
     std::string workingDir;               ///< empty: the test's own working directory
-    std::string stdoutPath = "/dev/null";  ///< where its standard output goes
+    std::string stdoutPath = "/dev/null";  ///< where its standard output goes (ChildProcess)
     std::string stderrPath = "/dev/null";
     std::vector<std::string> unsetVariables;  ///< removed from the child's environment
     std::vector<std::pair<std::string, std::string>> setVariables;  ///< set (or replaced) in it
+    double timeoutSeconds = 60;  ///< runProgram: killed after this long
+    /// runProgram: without the power to bypass file permissions, so a file
+    /// without read rights is unreadable even when the tests run as root.
+    bool withoutPermissionOverride = false;
 };
 
 /// A program started by a test. It never outlives the object: the destructor
@@ -42,16 +46,23 @@ private:
     std::optional<int> status_;
 };
 
-/// What a short command printed and how it ended.
-struct CommandResult {
-    int status = -1;  ///< -1 when it did not end in time (it is killed then)
-    std::string out;
-    std::string err;
+/// How a program run to its end ended and what it printed.
+struct RunResult {
+    int status = -1;  ///< exit status; 128 + signal when killed; -1 when it timed out
+    bool timedOut = false;
+    std::string out, err;
 };
 
-/// Runs a command to its end, bounded by `timeoutSeconds`.
-CommandResult runCommand(const std::vector<std::string>& argv, double timeoutSeconds,
-                         const LaunchOptions& options = {});
+/// Runs argv to its end (its whole process group killed after the timeout),
+/// capturing both outputs.
+RunResult runProgram(const std::vector<std::string>& argv, const LaunchOptions& options = {});
+
+/// Takes from this process (and what it starts) the capabilities that let root
+/// read and write any file. False when that is not possible here.
+bool dropPermissionOverride();
+
+/// Exit status a child uses to say that it could not drop the override.
+constexpr int cannotDropPermissionOverride = 97;
 
 /// The whole content of a file ("" when it cannot be read).
 std::string readFile(const std::string& path);
@@ -59,4 +70,4 @@ std::string readFile(const std::string& path);
 /// The lines of a text, without their line ends (a last line without one counts).
 std::vector<std::string> splitLines(const std::string& text);
 
-}  // namespace e2e
+}  // namespace testsupport

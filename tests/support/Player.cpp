@@ -1,4 +1,4 @@
-#include "PlayerHarness.h"
+#include "Player.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,6 @@
 #include "kit/DataPath.h"
 
 namespace apptest {
-
-namespace {
 
 /// Makes a barcode clip unless an earlier test program already made it. Each
 /// test runs in a program of its own, so the clips are kept in the build tree;
@@ -29,6 +27,8 @@ std::string cachedClip(const std::string& name, int frames, int width, int heigh
         ADD_FAILURE() << "could not make the test clip " << path;
     return path;
 }
+
+namespace {
 
 struct ClipStore {
     Clips clips;
@@ -58,17 +58,26 @@ const Clips& clips() {
 }
 
 Player::Player(const std::vector<std::pair<std::string, std::string>>& videos,
-               framepair::VideoChoice choice) {
-    const std::string data = dir_.file("data");
+               framepair::VideoChoice choice)
+    : dir_(std::in_place), folder_(dir_->path()) {
+    const std::string data = dir_->file("data");
     mkdir(data.c_str(), 0700);
     mkdir((data + "/video").c_str(), 0700);
     linkOrFail(std::string(FRAMEPAIR_DATA_DIR) + "GUI", data + "/GUI");
     linkOrFail(std::string(FRAMEPAIR_DATA_DIR) + "how2.PNG", data + "/how2.PNG");
     for (const auto& [name, clip] : videos) linkOrFail(clip, data + "/video/" + name);
+    start(std::move(choice));
+}
 
+Player::Player(const std::string& workingFolder, framepair::VideoChoice choice)
+    : folder_(workingFolder) {
+    start(std::move(choice));
+}
+
+void Player::start(framepair::VideoChoice choice) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) previousDirectory_ = cwd;
-    if (chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+    if (chdir(folder_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder_;
     kit::setDataRoot("data/");
 
     scoped_ = std::make_unique<kit::ScopedRenderer>(recorder_);
@@ -111,8 +120,8 @@ const kit::DrawCall* Player::imageDrawnAt(float x, float y) const {
 }
 
 int Player::shown(int video) const {
-    const float x = video == 1 ? 20.0f : app_->getDisplayWidth() + 30.0f;
-    const kit::DrawCall* call = imageDrawnAt(x, 20);
+    const kit::Rectangle& placed = (video == 1 ? app_->getVideo1() : app_->getVideo2()).placed;
+    const kit::DrawCall* call = imageDrawnAt(placed.x, placed.y);
     if (!call || !call->image) return -1;
     return testsupport::readBarcode(call->image->pixels());
 }
@@ -125,6 +134,12 @@ void Player::click(gui::Widget* w) {
     loop_->mouseMoved(x, y);
     loop_->mousePressed(x, y, 0);
     loop_->mouseReleased(x, y, 0);
+}
+
+void Player::click(const std::string& panel, const std::string& name) {
+    gui::Widget* target = widget(panel, name);
+    ASSERT_NE(target, nullptr) << "no widget " << name << " on panel " << panel;
+    click(target);
 }
 
 void Player::dragSliderTo(gui::Slider* slider, float rangeValue) {
