@@ -47,8 +47,8 @@ bool ComparisonApp::openVideos() {
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.
-    if (!source1.isOpened()) std::cout << "unable to load video \n";
-    if (!source2.isOpened()) std::cout << "unable to load video \n";
+    if (!source1.isOpened()) std::cout << "unable to load video \n" << path1 << ": " << source1.openError() << "\n";
+    if (!source2.isOpened()) std::cout << "unable to load video \n" << path2 << ": " << source2.openError() << "\n";
     return true;
 }
 
@@ -74,13 +74,13 @@ void ComparisonApp::setup() {
     maxFrameCount = frameCount1 > frameCount2 ? frameCount1 : frameCount2;
     mainPosition = 0;
 
-    // Both videos are shown at video 1's proportions. A first video without a
-    // picture size would give 0 / 0; then the second video's proportions, or
-    // 16:9, keep the layout finite.
-    if (source1.width() > 0 && source1.height() > 0)
-        aspectRatio = static_cast<float>(static_cast<double>(source1.width()) / source1.height());
-    else if (source2.width() > 0 && source2.height() > 0)
-        aspectRatio = static_cast<float>(static_cast<double>(source2.width()) / source2.height());
+    // Both videos are shown at video 1's proportions (as a player shows it: turned,
+    // its pixels' shape applied). A first video without a picture gives 0; then the
+    // second video's proportions, or 16:9, keep the layout finite.
+    if (source1.displayAspectRatio() > 0)
+        aspectRatio = static_cast<float>(source1.displayAspectRatio());
+    else if (source2.displayAspectRatio() > 0)
+        aspectRatio = static_cast<float>(source2.displayAspectRatio());
     else
         aspectRatio = 16.0f / 9.0f;
 
