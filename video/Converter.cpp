@@ -125,10 +125,9 @@ bool Converter::convert(const AVFrame* frame, cv::Mat& picture, PixelLayout layo
         picture.release();
         return false;
     }
-    const cv::Size shown = size.width > 0 && size.height > 0
-                               ? size
-                               : orientation_.shownSize(cv::Size(frame->width, frame->height));
-    // Converted as stored, turned afterwards.
+    const cv::Size own = orientation_.shownSize(cv::Size(frame->width, frame->height));
+    const cv::Size shown(size.width > 0 ? size.width : own.width, size.height > 0 ? size.height : own.height);
+    // Converted as stored (the shown size turned back), turned afterwards.
     const cv::Size unturnedSize = orientation_.shownSize(shown);
     const bool fourBytes = layout == PixelLayout::bgrx;
 

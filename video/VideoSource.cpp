@@ -54,8 +54,9 @@ bool VideoSource::open(const std::string& path)
     positionSettled_ = false;
     limitRecentFrames();
     remember();
-    width_ = decoder_->pictureSizeOf(first).width;
-    height_ = decoder_->pictureSizeOf(first).height;
+    const cv::Size shown = decoder_->pictureSizeOf(first);
+    width_ = shown.width;
+    height_ = shown.height;
     displayAspectRatio_ = decoder_->displayAspectRatioOf(first);
     containerFrameCount_ = decoder_->input().indexedFrameCount();
     estimatedFrameCount_ = decoder_->input().estimatedFrameCount();
