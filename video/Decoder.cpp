@@ -122,7 +122,7 @@ double Decoder::displayAspectRatioOf(const AVFrame* frame) const
 {
     if (!frame || frame->width <= 0 || frame->height <= 0)
         return 0;
-    // The container's word first (it is usually the one set on purpose), then the stream's.
+    // The container's word first (usually the one set on purpose), then the codec's.
     auto valid = [](AVRational ratio) { return ratio.num > 0 && ratio.den > 0; };
     const AVStream* stream = input_.stream();
     AVRational pixelShape{1, 1};
