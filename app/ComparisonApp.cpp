@@ -46,8 +46,9 @@ bool ComparisonApp::openVideos() {
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.
-    for (VideoLane* lane : lanes())
-        if (!lane->source.isOpened()) std::cout << "unable to load video \n";
+    for (const auto& [lane, path] : {std::make_pair(&video1, &path1), std::make_pair(&video2, &path2)})
+        if (!lane->source.isOpened())
+            std::cout << "unable to load video \n" << *path << ": " << lane->source.openError() << "\n";
     return true;
 }
 

@@ -19,10 +19,7 @@ std::string VideoLane::sliderName() const { return "VIDEO " + std::to_string(num
 
 int VideoLane::shownFrame() const { return frameAt(slider->getRangeValue()); }
 
-double VideoLane::proportions() const {
-    if (source.width() <= 0 || source.height() <= 0) return 0;
-    return static_cast<double>(source.width()) / source.height();
-}
+double VideoLane::proportions() const { return source.displayAspectRatio(); }
 
 bool VideoLane::open(const std::string& path, int framesReadAhead) {
     source.setPixelLayout(video::PixelLayout::bgrx);

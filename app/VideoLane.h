@@ -47,7 +47,8 @@ struct VideoLane {
 
     /// The frame the slider stands for (a dragged 60.4 is frame 60).
     int shownFrame() const;
-    /// The picture's width over its height; 0 when the source has no picture size.
+    /// The picture's width over its height as a player shows it (turned, its pixels'
+    /// shape applied); 0 when the source has no picture.
     double proportions() const;
 
     /// Opens the file, delivering frames in the layout the renderer uploads

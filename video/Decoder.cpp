@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdint>
+
 namespace video {
 
 Decoder::~Decoder() { close(); }
@@ -14,8 +16,11 @@ Decoder::~Decoder() { close(); }
 bool Decoder::open(const std::string& path)
 {
     close();
-    if (!input_.open(path))
+    openError_.clear();
+    if (!input_.open(path)) {
+        openError_ = input_.openError();
         return false;
+    }
     const AVCodecParameters* parameters = input_.stream()->codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     codec_ = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -23,21 +28,27 @@ bool Decoder::open(const std::string& path)
     packet_ = av_packet_alloc();
     if (!codec_ || !frame_ || !packet_ || avcodec_parameters_to_context(codec_, parameters) < 0) {
         close();
+        openError_ = codec ? "not enough memory" : "codec not supported";
         return false;
     }
     codec_->pkt_timebase = input_.stream()->time_base;
     codec_->thread_count = threads_;
     if (avcodec_open2(codec_, codec, nullptr) < 0) {
         close();
+        openError_ = "codec not supported";
         return false;
     }
+    // The way the picture is shown (phones store it as the camera saw it and say how it is turned).
+    std::size_t matrixBytes = 0;
+    const uint8_t* matrix = av_stream_get_side_data(input_.stream(), AV_PKT_DATA_DISPLAYMATRIX, &matrixBytes);
+    const bool wholeMatrix = matrix && matrixBytes >= 9 * sizeof(int32_t);
+    converter_.setOrientation(
+        Orientation::fromDisplayMatrix(wholeMatrix ? reinterpret_cast<const int32_t*>(matrix) : nullptr));
     return true;
 }
 
 void Decoder::close()
 {
-    sws_freeContext(converter_);
-    converter_ = nullptr;
     avcodec_free_context(&codec_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
@@ -149,44 +160,6 @@ bool Decoder::skipTo(const FrameIndex::Keyframe& key)
     return false;
 }
 
-namespace {
-
-// swscale's vector code converts whole blocks of pixels and, for widths that are
-// not a multiple of its block, writes past the end of a row: into the next row,
-// which is converted afterwards, and past the last row into whatever follows the
-// buffer. The picture therefore lies at the top of a buffer with spare rows.
-constexpr std::size_t kConverterOverrun = 256;
-
-// The same vector code, given rows exactly as wide as the picture, converts only
-// the whole blocks of a row and leaves the pixels after the last one as they were
-// (wrong colours at the right edge). Pictures whose width is not a multiple of
-// the block are converted into wider rows and copied from there.
-constexpr int kConverterBlock = 16;
-
-/// Bytes of the matrix's allocation that lie after its last row. (A view of the
-/// top rows keeps the whole allocation's dataend, so the end is computed.)
-std::size_t spareBytesAfter(const cv::Mat& m)
-{
-    if (!m.u || !m.u->data || m.data < m.u->data)
-        return 0;
-    const std::size_t used = static_cast<std::size_t>(m.data - m.u->data) + m.total() * m.elemSize();
-    return m.u->size > used ? m.u->size - used : 0;
-}
-
-void allocateWithSpareRows(cv::Mat& picture, int width, int height, int type)
-{
-    const bool reusable = picture.rows == height && picture.cols == width && picture.type() == type &&
-                          picture.isContinuous() && spareBytesAfter(picture) >= kConverterOverrun;
-    if (reusable)
-        return;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * CV_ELEM_SIZE(type);
-    const int spareRows = static_cast<int>((kConverterOverrun + rowBytes - 1) / rowBytes);
-    cv::Mat buffer(height + spareRows, width, type);
-    picture = buffer.rowRange(0, height);  // whole rows: still continuous
-}
-
-}  // namespace
-
 double Decoder::frameRate() const
 {
     const AVStream* stream = input_.stream();
@@ -195,9 +168,28 @@ double Decoder::frameRate() const
     return av_q2d(stream->avg_frame_rate);
 }
 
-int Decoder::widthOf(const AVFrame* frame) { return frame ? frame->width : 0; }
+cv::Size Decoder::pictureSizeOf(const AVFrame* frame) const
+{
+    return frame ? converter_.orientation().shownSize(cv::Size(frame->width, frame->height)) : cv::Size();
+}
 
-int Decoder::heightOf(const AVFrame* frame) { return frame ? frame->height : 0; }
+double Decoder::displayAspectRatioOf(const AVFrame* frame) const
+{
+    if (!frame || frame->width <= 0 || frame->height <= 0)
+        return 0;
+    // The container's word first (usually the one set on purpose), then the codec's.
+    auto valid = [](AVRational ratio) { return ratio.num > 0 && ratio.den > 0; };
+    const AVStream* stream = input_.stream();
+    AVRational pixelShape{1, 1};
+    if (stream && valid(stream->sample_aspect_ratio))
+        pixelShape = stream->sample_aspect_ratio;
+    else if (valid(frame->sample_aspect_ratio))
+        pixelShape = frame->sample_aspect_ratio;
+    else if (stream && valid(stream->codecpar->sample_aspect_ratio))
+        pixelShape = stream->codecpar->sample_aspect_ratio;
+    const double stored = frame->width * av_q2d(pixelShape) / frame->height;
+    return converter_.orientation().transpose ? 1 / stored : stored;
+}
 
 bool Decoder::hasPicture(const AVFrame* frame)
 {
@@ -209,37 +201,7 @@ bool Decoder::toBgr(cv::Mat& bgr) { return toBgr(frame(), bgr); }
 
 bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size)
 {
-    if (!frame || frame->width <= 0 || frame->height <= 0) {
-        picture.release();
-        return false;
-    }
-    const bool fourBytes = layout == PixelLayout::bgrx;
-    const int width = size.width > 0 ? size.width : frame->width;
-    const int height = size.height > 0 ? size.height : frame->height;
-    // Shrinking averages the pixels each new one covers (no aliasing of fine detail);
-    // enlarging, or converting at the same size, interpolates smoothly. The fourth byte
-    // of BGRA is not used: the picture is opaque.
-    const bool shrinking = width < frame->width || height < frame->height;
-    converter_ = sws_getCachedContext(converter_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                      width, height, fourBytes ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24,
-                                      shrinking ? SWS_AREA : SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!converter_) {
-        picture.release();
-        return false;
-    }
-    const int type = fourBytes ? CV_8UC4 : CV_8UC3;
-    allocateWithSpareRows(picture, width, height, type);
-    const int blockWidth = (width + kConverterBlock - 1) / kConverterBlock * kConverterBlock;
-    const bool throughWideRows = blockWidth != width;
-    if (throughWideRows)
-        allocateWithSpareRows(wideRows_, blockWidth, height, type);
-    cv::Mat& target = throughWideRows ? wideRows_ : picture;
-    uint8_t* planes[] = {target.data};
-    int strides[] = {static_cast<int>(target.step)};
-    sws_scale(converter_, frame->data, frame->linesize, 0, frame->height, planes, strides);
-    if (throughWideRows)
-        wideRows_.colRange(0, width).copyTo(picture);  // same size and type: the buffer is kept
-    return true;
+    return converter_.convert(frame, picture, layout, size);
 }
 
 }  // namespace video

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/Converter.h"
 #include "video/FrameIndex.h"
 #include "video/InputFile.h"
 #include "video/PixelLayout.h"
@@ -12,12 +13,12 @@
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 namespace video {
 
 // Decodes the video stream of a file frame after frame, in presentation order, and
-// converts a decoded frame to BGR. It knows timestamps, not frame numbers.
+// converts a decoded frame to BGR, shown the way the file says (its colours, its
+// turn). It knows timestamps, not frame numbers.
 class Decoder {
 public:
     Decoder() = default;
@@ -29,6 +30,8 @@ public:
     // Decoding threads of the files opened from now on; 0: as many as cores.
     void setThreads(int threads) { threads_ = threads; }
     void close();
+    // Why the last open() failed, in plain words ("not found", "codec not supported", ...).
+    const std::string& openError() const { return openError_; }
     const InputFile& input() const { return input_; }
 
     // Decodes the next frame; false at the end of the stream or when nothing more decodes.
@@ -58,16 +61,20 @@ public:
     // The stream's average frame rate (0 when the container does not say).
     double frameRate() const;
 
-    // A frame's picture size; hasPicture() is false for a frame toBgr() cannot convert.
-    static int widthOf(const AVFrame* frame);
-    static int heightOf(const AVFrame* frame);
+    // A frame's picture size as shown (turned the way the file says; pixels as stored, not
+    // stretched to square); hasPicture() is false for a frame toBgr() cannot convert.
+    cv::Size pictureSizeOf(const AVFrame* frame) const;
     static bool hasPicture(const AVFrame* frame);
+    // The width a player shows a frame at divided by its height: turned, and with the
+    // shape of its pixels (the sample aspect ratio) applied. 0 without a frame.
+    double displayAspectRatioOf(const AVFrame* frame) const;
 
     // Converts the frame decodeNext() delivered last into a continuous CV_8UC3 BGR matrix.
     bool toBgr(cv::Mat& bgr);
     // Converts a frame of this stream (the last one or one kept from before) into a
-    // continuous matrix of the given layout (CV_8UC3 or CV_8UC4), at the frame's own size
-    // or resampled to `size` (shrunk by averaging the pixels each new one covers).
+    // continuous matrix of the given layout (CV_8UC3 or CV_8UC4), turned the way the file
+    // is shown, at the frame's own size (pictureSizeOf) or resampled to `size` (shrunk by
+    // averaging the pixels each new one covers).
     bool toBgr(const AVFrame* frame, cv::Mat& bgr) { return toPicture(frame, bgr, PixelLayout::bgr); }
     bool toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size = {});
 
@@ -76,8 +83,8 @@ private:
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* converter_ = nullptr;
-    cv::Mat wideRows_;  // conversions of pictures whose width the converter cannot do in place
+    Converter converter_;
+    std::string openError_;
     bool draining_ = false;
     bool packetPending_ = false;  // packet_ holds the packet to decode next (see skipTo())
     bool haveFrame_ = false;

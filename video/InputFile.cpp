@@ -1,6 +1,7 @@
 #include "video/InputFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(const std::string& path)
 {
     close();
+    openError_.clear();
     av_log_set_level(AV_LOG_QUIET);  // the caller reports failures in its own words
 
     // The path names a local file: the "file:" prefix keeps names with a colon from being
@@ -28,6 +30,12 @@ bool InputFile::open(const std::string& path)
     av_dict_free(&options);
     if (status < 0) {
         format_ = nullptr;
+        if (status == AVERROR(ENOENT))
+            openError_ = "not found";
+        else if (status == AVERROR(EACCES) || status == AVERROR(EPERM))
+            openError_ = "no permission to read it";
+        else
+            openError_ = "not a video";
         return false;
     }
     // A program stream's packet carries the timestamp of the first picture starting in it
@@ -37,6 +45,7 @@ bool InputFile::open(const std::string& path)
         format_->flags |= AVFMT_FLAG_GENPTS;
     if (avformat_find_stream_info(format_, nullptr) < 0) {
         close();
+        openError_ = "not a video";
         return false;
     }
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
@@ -50,6 +59,7 @@ bool InputFile::open(const std::string& path)
     }
     if (streamIndex_ < 0) {
         close();
+        openError_ = "no video stream";
         return false;
     }
     return true;

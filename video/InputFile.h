@@ -16,9 +16,12 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // False when the file cannot be opened or holds no video stream.
+    // False when the file cannot be opened or holds no video stream; openError() says which.
     bool open(const std::string& path);
     void close();
+    // Why the last open() failed, in plain words: "not found", "no permission to read it",
+    // "not a video", "no video stream".
+    const std::string& openError() const { return openError_; }
 
     AVFormatContext* format() const { return format_; }
     AVStream* stream() const;
@@ -34,6 +37,7 @@ public:
 private:
     AVFormatContext* format_ = nullptr;
     int streamIndex_ = -1;
+    std::string openError_;
 };
 
 }  // namespace video

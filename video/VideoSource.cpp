@@ -33,9 +33,14 @@ bool VideoSource::open(const std::string& path)
     decoder_->countFrames(false);
     // The first frame is decoded to know the file is a video and the frames' size; it is
     // converted only when read.
-    const AVFrame* first = rewind() && decoder_->decodeNext() ? decoder_->frame() : nullptr;
+    const bool fileOpened = rewind();
+    const AVFrame* first = fileOpened && decoder_->decodeNext() ? decoder_->frame() : nullptr;
     if (!first || !Decoder::hasPicture(first)) {
+        const std::string reason = !fileOpened ? decoder_->openError()
+                                   : first     ? "picture format not supported"
+                                               : "no frame can be decoded";
         release();
+        openError_ = reason;
         return false;
     }
     // The first frame decoded from the start is frame 0; settlePosition() checks it
@@ -45,8 +50,10 @@ bool VideoSource::open(const std::string& path)
     positionSettled_ = false;
     limitRecentFrames();
     remember();
-    width_ = Decoder::widthOf(first);
-    height_ = Decoder::heightOf(first);
+    const cv::Size shown = decoder_->pictureSizeOf(first);
+    width_ = shown.width;
+    height_ = shown.height;
+    displayAspectRatio_ = decoder_->displayAspectRatioOf(first);
     containerFrameCount_ = decoder_->input().indexedFrameCount();
     estimatedFrameCount_ = decoder_->input().estimatedFrameCount();
     indexing_.start(path);
@@ -71,6 +78,10 @@ bool VideoSource::isOpened() const { return opened_; }
 int VideoSource::width() const { return opened_ ? width_ : 0; }
 
 int VideoSource::height() const { return opened_ ? height_ : 0; }
+
+double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectRatio_ : 0; }
+
+std::string VideoSource::openError() const { return openError_; }
 
 int VideoSource::frameCount() const
 {
@@ -196,8 +207,8 @@ bool VideoSource::retrieve(cv::Mat& picture)
         return false;
     }
     auto bounded = [](int own, int largest) { return largest > 0 && largest < own ? largest : own; };
-    const cv::Size size(bounded(Decoder::widthOf(grabbed_), largest_.width),
-                        bounded(Decoder::heightOf(grabbed_), largest_.height));
+    const cv::Size own = decoder_->pictureSizeOf(grabbed_);
+    const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
     return decoder_->toPicture(grabbed_, picture, layout_, size);
 }
 
@@ -232,7 +243,9 @@ void VideoSource::release()
     decoder_->close();
     path_.clear();
     opened_ = false;
+    openError_.clear();
     width_ = height_ = 0;
+    displayAspectRatio_ = 0;
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;

@@ -35,8 +35,12 @@ public:
 
     bool open(const std::string& path);  // false when the file is not a decodable video (no message printed: the caller prints)
     bool isOpened() const;
-    int width() const;                   // the video's own picture size (0 when not opened)
+    std::string openError() const;       // why the last open() failed, in plain words ("" when it did not fail)
+    int width() const;                   // the video's own picture size, turned the way it is shown (0 when not opened)
     int height() const;
+    // The width divided by the height a player shows the picture at: turned, and with the
+    // shape of its pixels applied (a 720 x 576 picture of 16:9 gives 1.78). 0 when not opened.
+    double displayAspectRatio() const;
     int frameCount() const;              // the true number of frames the file presents (0 when not opened); provisional while !frameCountKnown()
     bool frameCountKnown() const;        // frameCount() is final (false when not opened)
     int finalFrameCount() const;         // frameCount(), waiting for the index when the count is not final yet
@@ -81,8 +85,10 @@ private:
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;
+    std::string openError_;
     int width_ = 0;
     int height_ = 0;
+    double displayAspectRatio_ = 0;
     int containerFrameCount_ = -1;  // the container's own count while the index is being built
     int estimatedFrameCount_ = 1;   // from the container's duration, when it has no count
     // The frame the decoder holds (-1 before the first); when `held_` is set, the next

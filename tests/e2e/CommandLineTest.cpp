@@ -163,12 +163,13 @@ TEST(CommandLine, EachLineReachesAPipeWhileThePlayerRuns) {
     ChildProcess player({playerBinary()}, options);
     ASSERT_TRUE(player.started());
 
-    const std::vector<std::string> lines = readLines(pipe, 3, 10);
+    const std::vector<std::string> lines = readLines(pipe, 4, 10);
     EXPECT_TRUE(player.running()) << "the lines came only when the player ended";
     close(pipe);
     player.stop();
-    const std::vector<std::string> expected = {"Error: More than 2 video were found ",
-                                               "unable to load video ", "570, 320.625"};
+    const std::vector<std::string> expected = {
+        "Error: More than 2 video were found ", "unable to load video ",
+        workspace.file("data/video/2-not-a-video.mp4") + ": not a video", "570, 320.625"};
     EXPECT_EQ(lines, expected);
 }
 

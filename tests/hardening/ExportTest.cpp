@@ -110,6 +110,7 @@ TEST_F(ExportNotWritable, WriteProtectedFileIsReportedAndKeptAsItWas) {
     chmod(workspace.file("frames.txt").c_str(), 0444);
     const std::vector<std::string> before = folderEntries(workspace.path());
     apptest::Player player(workspace.path());
+    player.frames();  // mouse input counts from the first frame on
 
     const std::string said = exportFrames(player);
     EXPECT_EQ(said.rfind("Export failed: cannot write frames.txt", 0), 0u) << said;
@@ -147,6 +148,7 @@ TEST_F(ExportNotWritable, SomeoneElsesFileIsReportedAndKeptAsItWas) {
         std::string said;
         {
             apptest::Player player(workspace.path());
+            player.frames();
             said = exportFrames(player);
         }
         std::cerr << said;

@@ -81,4 +81,27 @@ bool runFfmpeg(const std::string& options)
     return true;
 }
 
+cv::Mat ffmpegPicture(const std::string& clip, int width, int height, const std::string& filters,
+                      const std::string& inputOptions)
+{
+    std::string command = "ffmpeg -hide_banner -loglevel error -nostdin " + inputOptions + " -i " + shellQuote(clip) +
+                          " -frames:v 1 " + (filters.empty() ? "" : "-vf " + filters + " ") +
+                          "-f rawvideo -pix_fmt bgr24 -";
+    cv::Mat picture(height, width, CV_8UC3);
+    FILE* pipe = popen(command.c_str(), "r");
+    const std::size_t bytes = picture.total() * 3;
+    const std::size_t read = pipe ? std::fread(picture.data, 1, bytes, pipe) : 0;
+    // Whatever follows would mean the picture has another size; ffmpeg finishes either way.
+    std::size_t surplus = 0, got = 0;
+    char rest[4096];
+    while (pipe && (got = std::fread(rest, 1, sizeof rest, pipe)) > 0)
+        surplus += got;
+    int status = pipe ? pclose(pipe) : -1;
+    if (status != 0 || read != bytes || surplus > 0) {
+        std::cerr << "ffmpegPicture: not a " << width << "x" << height << " picture: " << command << "\n";
+        return {};
+    }
+    return picture;
+}
+
 }  // namespace testsupport

@@ -32,6 +32,13 @@ int readBarcode(const cv::Mat& picture);
 // derived from other clips (cuts, remuxes). Returns false (and prints why) when it fails.
 bool runFfmpeg(const std::string& options);
 
+// The first frame of a clip as ffmpeg itself shows it, converted to BGR: `inputOptions` go
+// before the input (e.g. "-noautorotate"), `filters` before the conversion (e.g.
+// "scale=in_color_matrix=bt709:in_range=tv"). Empty (and says why) when ffmpeg fails or
+// the picture is not width x height.
+cv::Mat ffmpegPicture(const std::string& clip, int width, int height, const std::string& filters = "",
+                      const std::string& inputOptions = "");
+
 // Quotes a path for the shell command lines of runFfmpeg.
 std::string shellQuote(const std::string& text);
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include <fstream>
-#include <iterator>
 
 using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
@@ -57,20 +55,6 @@ std::string colourClip(TempDir& folder, int width, int height)
     return made ? clip : "";
 }
 
-/// The first frame as ffmpeg's own tools convert it to BGR.
-cv::Mat ffmpegsPicture(const std::string& clip, TempDir& folder, int width, int height)
-{
-    const std::string raw = folder.file("reference.bgr");
-    if (!testsupport::runFfmpeg("-i " + testsupport::shellQuote(clip) + " -frames:v 1 -f rawvideo -pix_fmt bgr24 " +
-                                testsupport::shellQuote(raw)))
-        return {};
-    std::ifstream in(raw, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() != static_cast<std::size_t>(width) * height * 3)
-        return {};
-    return cv::Mat(height, width, CV_8UC3, const_cast<char*>(bytes.data())).clone();
-}
-
 // Every column has its true colours, the last ones of a width that is not a
 // multiple of the converter's block included (they were left unconverted), in
 // both layouts; the four-byte layout carries exactly the colours of the
@@ -82,7 +66,7 @@ TEST(Conversion, EveryColumnHasTheColoursFfmpegGives)
         const int height = 54;
         const std::string clip = colourClip(folder, width, height);
         ASSERT_FALSE(clip.empty());
-        const cv::Mat reference = ffmpegsPicture(clip, folder, width, height);
+        const cv::Mat reference = testsupport::ffmpegPicture(clip, width, height);
         ASSERT_FALSE(reference.empty());
         cv::Mat bgr;
         for (video::PixelLayout layout : {video::PixelLayout::bgr, video::PixelLayout::bgrx}) {
