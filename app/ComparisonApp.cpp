@@ -39,16 +39,17 @@ bool ComparisonApp::openVideos() {
     }
     // Both files open at the same time: most of opening is decoding, which one file
     // alone does not spread over the machine's cores.
-    std::future<bool> second = std::async(std::launch::async, [this, &path2] {
-        return video2.open(path2, largestSpeedStep());
-    });
+    std::future<bool> second = std::async(
+        std::launch::async, [this, &path2] { return video2.open(path2, largestSpeedStep()); });
     video1.open(path1, largestSpeedStep());
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.
-    for (const auto& [lane, path] : {std::make_pair(&video1, &path1), std::make_pair(&video2, &path2)})
+    for (const auto& [lane, path] :
+         {std::make_pair(&video1, &path1), std::make_pair(&video2, &path2)})
         if (!lane->source.isOpened())
-            std::cout << "unable to load video \n" << *path << ": " << lane->source.openError() << "\n";
+            std::cout << "unable to load video \n"
+                      << *path << ": " << lane->source.openError() << "\n";
     return true;
 }
 
@@ -158,10 +159,12 @@ bool ComparisonApp::fitPicturesToDisplay() {
 }
 
 void ComparisonApp::draw() {
-    kit::setBackground(kit::Color(static_cast<int>(backgroundRed), static_cast<int>(backgroundGreen),
+    kit::setBackground(kit::Color(static_cast<int>(backgroundRed),
+                                  static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
     for (VideoLane* lane : lanes())
-        lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width, lane->placed.height);
+        lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
+                           lane->placed.height);
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

@@ -51,7 +51,6 @@ public:
     /// The one change handler of all six panels.
     void onControlEvent(gui::EventArgs& event);
 
-
     /// Whether setup found two videos to compare; false means the program cannot go on.
     bool hasVideos() const { return videosFound; }
 

@@ -46,10 +46,12 @@ std::string helpTable() {
         for (const ControlHelp& row : *table) width = std::max(width, row.control.size());
     std::string out = "Keys:\n";
     for (const ControlHelp& row : keyHelp())
-        out += "  " + row.control + std::string(width - row.control.size() + 2, ' ') + row.action + "\n";
+        out += "  " + row.control + std::string(width - row.control.size() + 2, ' ') + row.action +
+               "\n";
     out += "Controls:\n";
     for (const ControlHelp& row : controlHelp())
-        out += "  " + row.control + std::string(width - row.control.size() + 2, ' ') + row.action + "\n";
+        out += "  " + row.control + std::string(width - row.control.size() + 2, ' ') + row.action +
+               "\n";
     return out;
 }
 

@@ -34,8 +34,8 @@ enum class Replaced { whole, failed, notPossible };
 // of the file it replaces, when there is one. `failed` when the text could not
 // be written; `notPossible` when the new file could not be made, given the old
 // one's mode and group or put in its place. The target is untouched unless whole.
-Replaced replaceWhole(const std::string& target, const std::string& text, const struct stat* replaced,
-                      std::string& error) {
+Replaced replaceWhole(const std::string& target, const std::string& text,
+                      const struct stat* replaced, std::string& error) {
     const std::string temporary = target + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -67,7 +67,8 @@ Replaced replaceWhole(const std::string& target, const std::string& text, const 
 // user set on it (owner, mode, other names). A file that is not a plain file
 // (a pipe without a reader, say) is not waited for.
 bool writeInPlace(const std::string& path, const std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = lastError();
         return false;
@@ -97,7 +98,8 @@ bool mayWrite(const std::string& path, const struct stat& file) {
 
 std::string frameNumbersText(float video1, float video2, float mainPosition) {
     std::ostringstream text;
-    text << "Video 1\t-\tVideo 2\t-\tMain " << "\n";
+    text << "Video 1\t-\tVideo 2\t-\tMain "
+         << "\n";
     text << video1 << " -  " << video2 << " - " << mainPosition << "\n";
     return text.str();
 }
@@ -141,7 +143,8 @@ bool writeFrameNumbers(const std::string& path, float video1, float video2, floa
     // loose from the others: only a plain file of the user's own with one name
     // is replaced; any other is written in place, and so is that one where it
     // cannot be replaced (a folder the user may not add to).
-    const bool replaceable = S_ISREG(file.st_mode) && file.st_uid == ::geteuid() && file.st_nlink == 1;
+    const bool replaceable =
+        S_ISREG(file.st_mode) && file.st_uid == ::geteuid() && file.st_nlink == 1;
     if (replaceable) {
         const Replaced outcome = replaceWhole(target, text, &file, error);
         if (outcome != Replaced::notPossible) return outcome == Replaced::whole;

@@ -43,8 +43,7 @@ void ComparisonApp::keyPressed(int key) {
             radio->activate(neighbourSpeed(radio->getActive()->getName(), key == 's' ? -1 : +1));
             radio->reportOwnChange();
             break;
-        default:
-            break;  // every other key is the panels' and the kit's
+        default: break;  // every other key is the panels' and the kit's
     }
 }
 

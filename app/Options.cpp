@@ -46,7 +46,9 @@ std::string printable(const std::string& text) {
 
 const std::vector<ControlHelp>& optionHelp() {
     static const std::vector<ControlHelp> options = {
-        {"--at N1,N2", "start with video 1 at frame N1, video 2 at frame N2 and the main timeline at the earlier of the two"},
+        {"--at N1,N2",
+         "start with video 1 at frame N1, video 2 at frame N2 and the main timeline at the earlier "
+         "of the two"},
         {"--snapshot FILE.png", "run N frames, write the window to FILE.png and quit"},
         {"--frames N", "frames to run before the snapshot (default 1)"},
         {"--no-pacing", "run frames back to back (for benchmarks)"},
@@ -67,7 +69,8 @@ std::string usageText() {
     size_t width = 0;
     for (const ControlHelp& row : optionHelp()) width = std::max(width, row.control.size());
     for (const ControlHelp& row : optionHelp())
-        text += "  " + row.control + std::string(width - row.control.size() + 1, ' ') + row.action + "\n";
+        text += "  " + row.control + std::string(width - row.control.size() + 1, ' ') + row.action +
+                "\n";
     return text;
 }
 

@@ -15,7 +15,7 @@ struct Options {
     std::string snapshotPath;    ///< write the window to this PNG after `frames` frames, then quit
     int frames = 1;
     std::optional<std::pair<int, int>> startFrames;  ///< --at N1,N2
-    bool pacing = true;  ///< false: frames back to back (benchmarks)
+    bool pacing = true;                              ///< false: frames back to back (benchmarks)
     bool showHelp = false;
     bool showVersion = false;
 };

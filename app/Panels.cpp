@@ -47,7 +47,8 @@ void ComparisonApp::buildPanels() {
     mainPanel->appendSpacer();
     mainPanel->addBelow(new gui::Label("MAIN CONTROL", gui::fontMedium));
     mainPanel->appendImageToggle("PLAY_MAIN_BT", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
-    timeSlider = mainPanel->addRight(makePositionSlider(1090, static_cast<float>(maxFrameCount), "TIME: "));
+    timeSlider =
+        mainPanel->addRight(makePositionSlider(1090, static_cast<float>(maxFrameCount), "TIME: "));
 
     speedPanel = std::make_unique<gui::Canvas>(layout.speedPanel.x, layout.speedPanel.y, 450, 30);
     std::vector<std::string> labels;
@@ -56,14 +57,16 @@ void ComparisonApp::buildPanels() {
     if (auto* radio = dynamic_cast<gui::Radio*>(speedPanel->findWidget("RADIO")))
         radio->activate("1.0x");  // reports nothing: the speed stays at one frame per update
 
-    buttonPanel = std::make_unique<gui::Canvas>(layout.buttonPanel.x, layout.buttonPanel.y, 500, 30);
+    buttonPanel =
+        std::make_unique<gui::Canvas>(layout.buttonPanel.x, layout.buttonPanel.y, 500, 30);
     buttonPanel->addRight(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
     buttonPanel->addRight(new gui::LabelButton(145, false, "EXPORT FRAME", gui::fontMedium, 0));
 
     prepareHelpOverlay();
     // A click on the help overlay reaches none of the panels beneath it. The
     // button panel stays in reach: its ABOUT toggle closes the overlay.
-    for (gui::Canvas* beneath : {video1.panel.get(), video2.panel.get(), mainPanel.get(), speedPanel.get()})
+    for (gui::Canvas* beneath :
+         {video1.panel.get(), video2.panel.get(), mainPanel.get(), speedPanel.get()})
         beneath->setCoveredBy(aboutPanel.get());
 
     mainPanel->fitToWidgets();
@@ -77,7 +80,8 @@ void ComparisonApp::prepareHelpOverlay() {
     helpPicture = std::make_unique<kit::Image>();
     // A missing picture is reported by the kit; the overlay then stays empty.
     if (helpPicture->load("how2.PNG") && helpPicture->getWidth() > 0) {
-        const int height = static_cast<int>(helpPicture->getHeight() * 800.0 / helpPicture->getWidth());
+        const int height =
+            static_cast<int>(helpPicture->getHeight() * 800.0 / helpPicture->getWidth());
         helpPicture->resize(800, height);
     }
     aboutPanel = std::make_unique<gui::Canvas>(10, 10, 1260, 500);
@@ -91,9 +95,9 @@ void ComparisonApp::colorPanels() {
         gui::Canvas* canvas;
         kit::Color back;
     } panels[] = {
-        {mainPanel.get(), kit::Color(50, 100)},   {video1.panel.get(), kit::Color(50, 100)},
+        {mainPanel.get(), kit::Color(50, 100)},    {video1.panel.get(), kit::Color(50, 100)},
         {video2.panel.get(), kit::Color(50, 100)}, {speedPanel.get(), kit::Color(90, 100)},
-        {buttonPanel.get(), kit::Color(50, 100)}, {aboutPanel.get(), kit::Color(0, 100)},
+        {buttonPanel.get(), kit::Color(50, 100)},  {aboutPanel.get(), kit::Color(0, 100)},
     };
     for (const auto& p : panels) {
         p.canvas->setBackColor(p.back);

@@ -47,7 +47,8 @@ void ComparisonApp::playMain() {
     // Every slider moves by the same amount from its own value, so the offsets
     // between the videos and the timeline hold even between two frames.
     auto moveOn = [this](gui::Slider* slider) {
-        slider->setValue(slider->getRangeValue() + slider->getIncrement() * static_cast<float>(speedStep));
+        slider->setValue(slider->getRangeValue() +
+                         slider->getIncrement() * static_cast<float>(speedStep));
     };
     for (Step& step : steps) {
         if (!step.moves) continue;

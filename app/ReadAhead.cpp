@@ -14,7 +14,8 @@ void ReadAhead::start(video::VideoSource& source, int firstFrame, int count) {
     source_ = &source;
     firstFrame_ = firstFrame;
     count_ = count;
-    reading_ = std::async(std::launch::async, [this] { return readFrames(*source_, count_, picture_); });
+    reading_ =
+        std::async(std::launch::async, [this] { return readFrames(*source_, count_, picture_); });
 }
 
 void ReadAhead::finish() {

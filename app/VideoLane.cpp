@@ -90,8 +90,9 @@ void VideoLane::upload() {
     // The source delivers blue, green, red and an unused fourth byte (three bytes
     // where it was not told otherwise); the image keeps that order and the
     // renderer uploads it as such, so nothing is swapped here.
-    picture.setFromPixels(decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
-                          decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+    picture.setFromPixels(
+        decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
+        decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
 }
 
 void VideoLane::release() {

@@ -38,7 +38,7 @@ struct VideoLane {
     ReadAhead readAhead;
     cv::Mat decodedFrame;
     kit::Image picture;
-    kit::Rectangle placed;  ///< where the picture is drawn
+    kit::Rectangle placed;                  ///< where the picture is drawn
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
 
     /// The names of the lane's play toggle and slider.

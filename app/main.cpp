@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
 
     // The font, pictures and video/ folder: beside the executable in the build
     // tree, in the share folder once installed, or where FRAMEPAIR_DATA says.
-    kit::setDataRoot(kit::findDataRoot(std::getenv("FRAMEPAIR_DATA"), {"data", FRAMEPAIR_INSTALLED_DATA}));
+    kit::setDataRoot(
+        kit::findDataRoot(std::getenv("FRAMEPAIR_DATA"), {"data", FRAMEPAIR_INSTALLED_DATA}));
 
     // Without two videos there is nothing to compare: say so before any window opens.
     if (options.video1.empty() && listVideoFolder().size() < 2) {

@@ -3,10 +3,10 @@
 //   player_bench play SPEED VIDEO1 VIDEO2   main play at SPEED ("1.0x", "10.0x") to near the end
 //   player_bench seeks VIDEO                exact seeks of video 1 to random frames and to frames
 //                                           around each keyframe, one line a seek
-//   player_bench stepback VIDEO1 VIDEO2     play 2 s of video at 1x, then 2 s of steps back with "a"
-//   player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
-//   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play reads them
-//   player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
+//   player_bench stepback VIDEO1 VIDEO2     play 2 s of video at 1x, then 2 s of steps back with
+//   "a" player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
+//   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play reads
+//   them player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
 //                                           alone; when the video source knows the frame count
 #include <algorithm>
 #include <chrono>
@@ -48,20 +48,24 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void figure(const std::string& name, double value) { std::printf("figure %s %.3f\n", name.c_str(), value); }
+void figure(const std::string& name, double value) {
+    std::printf("figure %s %.3f\n", name.c_str(), value);
+}
 
 /// A line of /proc/self/status in megabytes (VmHWM: peak resident, VmRSS: resident now).
 double statusMegabytes(const char* key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::string(key).size() + 1) / 1024.0;
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + std::string(key).size() + 1) / 1024.0;
     return -1;
 }
 
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const std::size_t at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    const std::size_t at =
+        static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
     return values[std::min(at, values.size() - 1)];
 }
 
@@ -212,7 +216,8 @@ int seeks(const std::string& path) {
     if (!runInWindow(std::move(app))) return 1;
     const double timeBase = av_q2d(input.stream()->time_base);
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        const double seconds = static_cast<double>(index.timestampOf(targets[i]) - index.timestampOf(0)) * timeBase;
+        const double seconds =
+            static_cast<double>(index.timestampOf(targets[i]) - index.timestampOf(0)) * timeBase;
         // Rounded down to the microsecond: a player seeking there keeps the frame itself.
         std::printf("seek %d %.6f %.3f\n", targets[i], std::floor(seconds * 1e6) / 1e6, times[i]);
     }
@@ -222,7 +227,8 @@ int seeks(const std::string& path) {
 }
 
 int stepBack(const std::string& path1, const std::string& path2) {
-    auto app = std::make_unique<BenchApp>(framepair::VideoChoice{path1, path2, std::make_pair(150, 150)});
+    auto app =
+        std::make_unique<BenchApp>(framepair::VideoChoice{path1, path2, std::make_pair(150, 150)});
     double frameRate = 30;
     {
         video::Decoder decoder;
@@ -245,7 +251,9 @@ int stepBack(const std::string& path1, const std::string& path2) {
         }
     };
     app->afterDraw = [&](BenchApp&) {
-        if (!stepping || start == Clock::time_point() || static_cast<int>(times.size()) >= twoSeconds) return;
+        if (!stepping || start == Clock::time_point() ||
+            static_cast<int>(times.size()) >= twoSeconds)
+            return;
         times.push_back(millisecondsBetween(start, Clock::now()));
         if (static_cast<int>(times.size()) == twoSeconds) BenchApp::quit();
     };
@@ -297,9 +305,11 @@ int decode(const std::string& path1, const std::string& path2, int step) {
     if (!sources[0].open(path1) || !sources[1].open(path2)) return 1;
     for (video::VideoSource& source : sources) {
         source.setPixelLayout(video::PixelLayout::bgrx);
-        source.setLargestPictureSize(570, static_cast<int>(std::ceil(570.0 * sources[0].height() / sources[0].width())));
+        source.setLargestPictureSize(
+            570, static_cast<int>(std::ceil(570.0 * sources[0].height() / sources[0].width())));
     }
-    const int frames = std::min(sources[0].finalFrameCount(), sources[1].finalFrameCount()) - 2 * step;
+    const int frames =
+        std::min(sources[0].finalFrameCount(), sources[1].finalFrameCount()) - 2 * step;
     cv::Mat bgr;
     const auto start = Clock::now();
     int read = 0;
@@ -308,7 +318,8 @@ int decode(const std::string& path1, const std::string& path2, int step) {
             for (int i = 0; i < step - 1; ++i) source.grab();
             source.read(bgr);
         }
-    figure("source_frames_per_second_per_video", read / (millisecondsBetween(start, Clock::now()) / 1000));
+    figure("source_frames_per_second_per_video",
+           read / (millisecondsBetween(start, Clock::now()) / 1000));
     return 0;
 }
 
@@ -341,13 +352,20 @@ int main(int argc, char** argv) {
     std::ostringstream quiet;
     std::streambuf* output = std::cout.rdbuf(quiet.rdbuf());
     int status = 2;
-    if (args.size() == 4 && args[0] == "play") status = play(args[1], args[2], args[3]);
-    else if (args.size() == 2 && args[0] == "seeks") status = seeks(args[1]);
-    else if (args.size() == 3 && args[0] == "stepback") status = stepBack(args[1], args[2]);
-    else if (args.size() == 3 && args[0] == "open") status = open(args[1], args[2]);
-    else if (args.size() == 4 && args[0] == "decode") status = decode(args[1], args[2], std::atoi(args[3].c_str()));
-    else if (args.size() == 3 && args[0] == "openfloor") status = openFloor(args[1], args[2]);
+    if (args.size() == 4 && args[0] == "play")
+        status = play(args[1], args[2], args[3]);
+    else if (args.size() == 2 && args[0] == "seeks")
+        status = seeks(args[1]);
+    else if (args.size() == 3 && args[0] == "stepback")
+        status = stepBack(args[1], args[2]);
+    else if (args.size() == 3 && args[0] == "open")
+        status = open(args[1], args[2]);
+    else if (args.size() == 4 && args[0] == "decode")
+        status = decode(args[1], args[2], std::atoi(args[3].c_str()));
+    else if (args.size() == 3 && args[0] == "openfloor")
+        status = openFloor(args[1], args[2]);
     std::cout.rdbuf(output);
-    if (status == 2) std::fprintf(stderr, "usage: see the comment at the top of bench/player_bench.cpp\n");
+    if (status == 2)
+        std::fprintf(stderr, "usage: see the comment at the top of bench/player_bench.cpp\n");
     return status;
 }

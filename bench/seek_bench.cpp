@@ -18,8 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double millisecondsSince(Clock::time_point start)
-{
+double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -30,8 +29,7 @@ struct Figures {
 };
 
 template <typename SeekAndRead>
-Figures measureSeeks(const std::vector<int>& targets, SeekAndRead seekAndRead)
-{
+Figures measureSeeks(const std::vector<int>& targets, SeekAndRead seekAndRead) {
     Figures figures;
     for (int target : targets) {
         auto start = Clock::now();
@@ -44,8 +42,7 @@ Figures measureSeeks(const std::vector<int>& targets, SeekAndRead seekAndRead)
     return figures;
 }
 
-void measure(const std::string& path, bool hasBarcodes)
-{
+void measure(const std::string& path, bool hasBarcodes) {
     std::printf("%s\n", path.c_str());
     cv::Mat picture;
 
@@ -65,56 +62,64 @@ void measure(const std::string& path, bool hasBarcodes)
     cv::VideoCapture capture(path);
     capture.read(picture);
     double captureOpenTime = millisecondsSince(start);
-    std::printf("  open and first frame: VideoSource %.1f ms, VideoCapture %.1f ms (%d frames, %dx%d)\n", openTime,
-                captureOpenTime, frames, source.width(), source.height());
-    std::printf("  after opening, VideoSource knows the frame count at %.1f ms, has its index at %.1f ms\n", countTime,
-                indexTime);
+    std::printf(
+        "  open and first frame: VideoSource %.1f ms, VideoCapture %.1f ms (%d frames, %dx%d)\n",
+        openTime, captureOpenTime, frames, source.width(), source.height());
+    std::printf(
+        "  after opening, VideoSource knows the frame count at %.1f ms, has its index at %.1f ms\n",
+        countTime, indexTime);
 
     cv::RNG random(1);
     std::vector<int> randomTargets, stepsBack;
-    for (int i = 0; i < 30; ++i)
-        randomTargets.push_back(random.uniform(0, frames));
+    for (int i = 0; i < 30; ++i) randomTargets.push_back(random.uniform(0, frames));
     for (int frame = std::min(frames - 1, 200); frame >= 0 && stepsBack.size() < 40; --frame)
         stepsBack.push_back(frame);
 
-    auto check = [&](int target) { return !hasBarcodes || testsupport::readBarcode(picture) == target; };
-    auto bySource = [&](int target) { return source.seek(target) && source.read(picture) && check(target); };
-    auto byCapture = [&](int target) {
-        return capture.set(cv::CAP_PROP_POS_FRAMES, target) && capture.read(picture) && check(target);
+    auto check = [&](int target) {
+        return !hasBarcodes || testsupport::readBarcode(picture) == target;
     };
-    for (auto [name, targets] : {std::make_pair("random seek", randomTargets), std::make_pair("step back", stepsBack)}) {
+    auto bySource = [&](int target) {
+        return source.seek(target) && source.read(picture) && check(target);
+    };
+    auto byCapture = [&](int target) {
+        return capture.set(cv::CAP_PROP_POS_FRAMES, target) && capture.read(picture) &&
+               check(target);
+    };
+    for (auto [name, targets] :
+         {std::make_pair("random seek", randomTargets), std::make_pair("step back", stepsBack)}) {
         Figures mine = measureSeeks(targets, bySource);
         Figures theirs = measureSeeks(targets, byCapture);
-        std::printf("  %-11s VideoSource %.1f ms avg, %.1f ms worst, %d wrong | VideoCapture %.1f ms avg, %.1f ms worst, %d wrong\n",
-                    name, mine.average, mine.worst, mine.wrong, theirs.average, theirs.worst, theirs.wrong);
+        std::printf(
+            "  %-11s VideoSource %.1f ms avg, %.1f ms worst, %d wrong | VideoCapture %.1f ms avg, "
+            "%.1f ms worst, %d wrong\n",
+            name, mine.average, mine.worst, mine.wrong, theirs.average, theirs.worst, theirs.wrong);
     }
     start = Clock::now();
     source.seek(0);
     int played = 0;
-    while (played < 120 && source.read(picture))
-        ++played;
+    while (played < 120 && source.read(picture)) ++played;
     std::printf("  playback: %.2f ms per frame\n", millisecondsSince(start) / std::max(1, played));
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc > 1) {
-        for (int i = 1; i < argc; ++i)
-            measure(argv[i], false);
+        for (int i = 1; i < argc; ++i) measure(argv[i], false);
         return 0;
     }
     testsupport::TempDir folder;
     const std::string h264 = "-c:v libx264 -preset ultrafast -bf 3 -g 60 -pix_fmt yuv420p -b:v 8M";
     std::vector<std::pair<std::string, std::string>> clips = {
-        {"h264.mp4", h264}, {"h264.mkv", h264}, {"h264.ts", h264},
-        {"hevc.mp4", "-c:v libx265 -preset ultrafast -x265-params log-level=none -g 60 -pix_fmt yuv420p"},
+        {"h264.mp4", h264},
+        {"h264.mkv", h264},
+        {"h264.ts", h264},
+        {"hevc.mp4",
+         "-c:v libx265 -preset ultrafast -x265-params log-level=none -g 60 -pix_fmt yuv420p"},
     };
     for (const auto& [name, args] : clips) {
         std::string path = folder.file(name);
-        if (testsupport::makeBarcodeClip(path, 600, 1920, 1080, 30, args))
-            measure(path, true);
+        if (testsupport::makeBarcodeClip(path, 600, 1920, 1080, 30, args)) measure(path, true);
     }
     // Long files: the 20 s clip copied 30 times over (10 minutes), to see what indexing costs.
     for (const char* name : {"h264.mp4", "h264.mkv", "h264.ts"}) {
@@ -126,8 +131,8 @@ int main(int argc, char** argv)
         std::fputs(lines.c_str(), file);
         std::fclose(file);
         std::string longPath = folder.file(std::string("long-") + name);
-        if (testsupport::runFfmpeg("-f concat -safe 0 -i " + testsupport::shellQuote(list) + " -c copy " +
-                                   testsupport::shellQuote(longPath)))
+        if (testsupport::runFfmpeg("-f concat -safe 0 -i " + testsupport::shellQuote(list) +
+                                   " -c copy " + testsupport::shellQuote(longPath)))
             measure(longPath, false);
     }
     return 0;

@@ -124,8 +124,8 @@ private:
                 shown = testsupport::readBarcode(call.image->pixels());
         if (shown == expected) return;
         if (++wrong_ <= 50)
-            std::printf("update %ld: video %d shows frame %d, its slider says %d\n", updates_, video, shown,
-                        expected);
+            std::printf("update %ld: video %d shows frame %d, its slider says %d\n", updates_,
+                        video, shown, expected);
     }
 
     kit::RecordingRenderer recorder_;
@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
     const std::string clip = dir.file("long.mp4");
     std::printf("making a %d-frame clip...\n", clipFrames);
     std::fflush(stdout);
-    if (!testsupport::makeBarcodeClip(clip, clipFrames, 160, 90, 30,
-                                      "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p -g 60"))
+    if (!testsupport::makeBarcodeClip(
+            clip, clipFrames, 160, 90, 30,
+            "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p -g 60"))
         return 1;
 
     const auto started = std::chrono::steady_clock::now();
@@ -165,11 +166,13 @@ int main(int argc, char** argv) {
     const long endKb = residentKilobytes();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("laps: %d, updates: %ld, frames decoded: %ld in %.1f s (%.0f frames/s)\n", laps, soak.updates(),
-                soak.decoded(), seconds, soak.decoded() / seconds);
+    std::printf("laps: %d, updates: %ld, frames decoded: %ld in %.1f s (%.0f frames/s)\n", laps,
+                soak.updates(), soak.decoded(), seconds, soak.decoded() / seconds);
     std::printf("resident memory after the first lap: %ld kB\n", afterFirstLapKb);
-    std::printf("resident memory at the end: %ld kB (%+ld kB since the start, %+ld kB since the first lap)\n",
-                endKb, endKb - startKb, endKb - afterFirstLapKb);
+    std::printf(
+        "resident memory at the end: %ld kB (%+ld kB since the start, %+ld kB since the first "
+        "lap)\n",
+        endKb, endKb - startKb, endKb - afterFirstLapKb);
     std::printf("frames shown that were not the one expected: %ld\n", soak.wrongFrames());
     return soak.wrongFrames() == 0 ? 0 : 1;
 }

@@ -32,8 +32,8 @@ void Button::initialize(const std::string& buttonName, bool* value, float width,
     rect = std::make_unique<Rect>(x, y, width, height);
     name = buttonName;
     kind = kindButton;
-    paddedRect = std::make_unique<Rect>(-padding, -padding, width + 2 * padding,
-                                        height + 2 * padding);
+    paddedRect =
+        std::make_unique<Rect>(-padding, -padding, width + 2 * padding, height + 2 * padding);
     paddedRect->parent = rect.get();
     createLabel(width + padding, 0.0f, buttonName, fontKind);
     showsLabel = true;
@@ -156,9 +156,8 @@ void Button::setParent(Widget* newParent) {
     const Rect* labelRect = label->bounds();
     label->bounds()->x = rect->width + 2 * padding;
     label->bounds()->y = rect->height * 0.5f - labelRect->height * 0.5f;
-    const float width = showsLabel
-                            ? label->paddedBounds()->width + rect->width + 3 * padding
-                            : rect->width + 2 * padding;
+    const float width = showsLabel ? label->paddedBounds()->width + rect->width + 3 * padding
+                                   : rect->width + 2 * padding;
     paddedRect->setWidth(width);
 }
 
@@ -182,9 +181,9 @@ void Button::placeLabelInsideBox(Widget* newParent, bool sizeToLabel, bool label
 
     Rect* labelRect = label->bounds();
     labelRect->y = std::trunc(rect->height * 0.5f - labelRect->height * 0.5f);
-    labelRect->x = labelAtLeft ? padding
-                               : std::trunc(rect->width * 0.5f - labelRect->width * 0.5f -
-                                            padding * 0.5f);
+    labelRect->x = labelAtLeft
+                       ? padding
+                       : std::trunc(rect->width * 0.5f - labelRect->width * 0.5f - padding * 0.5f);
     paddedRect->setHeight(rect->height + 2 * padding);
     paddedRect->setWidth(rect->width + 2 * padding);
 }

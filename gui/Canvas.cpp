@@ -76,9 +76,8 @@ bool Canvas::loadFonts(const std::string& fileName, bool antiAliased, bool fullC
     return true;
 }
 
-bool Canvas::replaceFont(int fontKind, const std::string& fileName, int pointSize,
-                         bool antiAliased, bool fullCharacterSet, bool makeContours,
-                         float simplifyAmount, int dpi) {
+bool Canvas::replaceFont(int fontKind, const std::string& fileName, int pointSize, bool antiAliased,
+                         bool fullCharacterSet, bool makeContours, float simplifyAmount, int dpi) {
     std::unique_ptr<kit::TrueTypeFont>* slot = fontSlot(fontKind);
     if (!slot) return false;
     auto fresh = std::make_unique<kit::TrueTypeFont>();

@@ -25,9 +25,7 @@ Widget* Canvas::addPlaced(Widget* widget, Placement where, Alignment align, bool
             case placeBelow:
                 r.y = lastPadded.absoluteY() + lastPadded.height - k.absoluteY() + s;
                 break;
-            case placeAbove:
-                r.y = lastPadded.absoluteY() - padded.height - k.absoluteY();
-                break;
+            case placeAbove: r.y = lastPadded.absoluteY() - padded.height - k.absoluteY(); break;
             case placeLeft:
                 r.x = lastPadded.absoluteX() - padded.width - k.absoluteX();
                 r.y = lastRect.absoluteY() - k.absoluteY();
@@ -72,8 +70,8 @@ ImageToggle* Canvas::appendImageToggle(const std::string& toggleName,
 
 Radio* Canvas::appendRadio(const std::string& radioName, const std::vector<std::string>& options,
                            int orientation, int fontKind) {
-    auto* radio = new Radio(radioName, options, orientation, toggleSize, toggleSize, 0.0f, 0.0f,
-                            fontKind);
+    auto* radio =
+        new Radio(radioName, options, orientation, toggleSize, toggleSize, 0.0f, 0.0f, fontKind);
     addPlaced(radio, placement, alignment, false);
     return radio;
 }

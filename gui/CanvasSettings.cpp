@@ -58,9 +58,11 @@ void Canvas::readWidgetEntry(Widget* widget, kit::XmlSettings& document) {
         }
     } else if (isSliderKind(widgetKind)) {
         if (auto* slider = dynamic_cast<Slider*>(widget)) {
-            double stored = document.getValue("Value", static_cast<double>(slider->getRangeValue()));
+            double stored =
+                document.getValue("Value", static_cast<double>(slider->getRangeValue()));
             if (std::isnan(stored)) return;  // "nan" parses as a number but means none
-            stored = std::clamp(stored, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+            stored =
+                std::clamp(stored, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
             slider->setValue(static_cast<float>(stored));
         }
     }

@@ -117,8 +117,9 @@ std::unique_ptr<Widget> Canvas::detach(Widget* widget) {
     if (eventArgs && eventArgs->widget == widget) eventArgs->widget = this;
 
     std::unique_ptr<Widget> owned;
-    auto found = std::find_if(widgets.begin(), widgets.end(),
-                              [widget](const std::unique_ptr<Widget>& w) { return w.get() == widget; });
+    auto found =
+        std::find_if(widgets.begin(), widgets.end(),
+                     [widget](const std::unique_ptr<Widget>& w) { return w.get() == widget; });
     if (found != widgets.end()) {
         owned = std::move(*found);
         widgets.erase(found);

@@ -19,8 +19,8 @@ void ImageToggle::initializeImageToggle(float width, float height, bool* value,
                                         const std::string& toggleName, int fontKind) {
     name = toggleName;
     kind = kindImageToggle;
-    paddedRect = std::make_unique<Rect>(-padding, -padding, width + 2 * padding,
-                                        height + 2 * padding);
+    paddedRect =
+        std::make_unique<Rect>(-padding, -padding, width + 2 * padding, height + 2 * padding);
     paddedRect->parent = rect.get();
     createLabel(width + padding, 0.0f, toggleName, fontKind);
     showsLabel = false;

@@ -36,7 +36,8 @@ public:
     void drawTextAt(float x, float y, const std::string& s);
 
 private:
-    void initializeLabel(const std::string& labelName, const std::string& labelText, int kindOfFont);
+    void initializeLabel(const std::string& labelName, const std::string& labelText,
+                         int kindOfFont);
     void paintText(kit::Color color, int shift);
 
     int fontKind = fontMedium;

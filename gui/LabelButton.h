@@ -17,8 +17,7 @@ public:
     void setValue(bool b) override;
 
     virtual void initializeLabelled(const std::string& buttonName, bool* value, float width,
-                                    float height, float x, float y, int fontKind,
-                                    bool atLeft);
+                                    float height, float x, float y, int fontKind, bool atLeft);
 
 private:
     bool sizeToLabel = false;

@@ -14,8 +14,7 @@ public:
     void setParent(Widget* newParent) override;
 
     virtual void initializeLabelled(const std::string& toggleName, bool* value, float width,
-                                    float height, float x, float y, int fontKind,
-                                    bool atLeft);
+                                    float height, float x, float y, int fontKind, bool atLeft);
 
 private:
     bool sizeToLabel = false;

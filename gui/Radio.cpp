@@ -9,8 +9,8 @@ Radio::Radio(const std::string& name, const std::vector<std::string>& options, i
     kind = kindRadio;
     backShown = false;
     this->orientation = orientation;
-    paddedRect = std::make_unique<Rect>(-padding, -padding, width + 2 * padding,
-                                        height + 2 * padding);
+    paddedRect =
+        std::make_unique<Rect>(-padding, -padding, width + 2 * padding, height + 2 * padding);
     paddedRect->parent = rect.get();
     for (const std::string& option : options) {
         auto toggle = std::make_unique<Toggle>(0.0f, 0.0f, width, height, false, option, fontKind);

@@ -5,7 +5,12 @@
 namespace gui {
 
 Rect::Rect(float x, float y, float width, float height)
-    : x(x), y(y), width(width), height(height), halfWidth(width * 0.5f), halfHeight(height * 0.5f) {}
+    : x(x),
+      y(y),
+      width(width),
+      height(height),
+      halfWidth(width * 0.5f),
+      halfHeight(height * 0.5f) {}
 
 void Rect::setWidth(float value) {
     width = value;

@@ -159,15 +159,10 @@ void Slider::onKeyPress(int key) {
     if (state != stateOver) return;
     switch (key) {
         case kit::keyLeft:
-        case kit::keyDown:
-            setValue(getRangeValue() - increment);
-            break;
+        case kit::keyDown: setValue(getRangeValue() - increment); break;
         case kit::keyUp:
-        case kit::keyRight:
-            setValue(getRangeValue() + increment);
-            break;
-        default:
-            return;
+        case kit::keyRight: setValue(getRangeValue() + increment); break;
+        default: return;
     }
     reportChange(this);
 }

@@ -14,8 +14,8 @@ public:
         rect = std::make_unique<Rect>(x, y, width, height);
         name = "GUI_SPACER";
         kind = kindSpacer;
-        paddedRect = std::make_unique<Rect>(-padding, -padding, width + 2 * padding,
-                                            height + 2 * padding);
+        paddedRect =
+            std::make_unique<Rect>(-padding, -padding, width + 2 * padding, height + 2 * padding);
         paddedRect->parent = rect.get();
         fillShown = true;
         backShown = false;

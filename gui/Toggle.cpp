@@ -17,7 +17,9 @@ void Toggle::onMousePress(int x, int y, int) {
     }
 }
 
-void Toggle::onMouseDrag(int, int, int) { setStateAndNotify(pressedInside ? stateDown : stateNormal); }
+void Toggle::onMouseDrag(int, int, int) {
+    setStateAndNotify(pressedInside ? stateDown : stateNormal);
+}
 
 void Toggle::onMouseRelease(int x, int y, int) {
     if (pressedInside && inHitRegion(static_cast<float>(x), static_cast<float>(y))) {

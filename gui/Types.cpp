@@ -10,7 +10,8 @@ float mapLinear(float value, float inputMin, float inputMax, float outputMin, fl
     const float inputRange = std::fabs(inputMax - inputMin);
     if (inputRange < FLT_EPSILON) return outputMin;
 
-    const float r = (value - inputMin) / (inputMax - inputMin) * (outputMax - outputMin) + outputMin;
+    const float r =
+        (value - inputMin) / (inputMax - inputMin) * (outputMax - outputMin) + outputMin;
     if (!clamp) return r;
 
     if (outputMax >= outputMin) {

@@ -47,7 +47,9 @@ enum WidgetKind : std::int32_t {
 inline bool isToggleKind(int kind) {
     return kind == kindToggle || kind == kindLabelToggle || kind == kindImageToggle;
 }
-inline bool isSliderKind(int kind) { return kind == kindSliderHorizontal || kind == kindSliderVertical; }
+inline bool isSliderKind(int kind) {
+    return kind == kindSliderHorizontal || kind == kindSliderVertical;
+}
 
 /// Pointer interaction state of a control.
 enum WidgetState : std::int32_t {

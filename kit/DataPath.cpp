@@ -48,7 +48,8 @@ std::string executableFolder() {
     return absoluteFolder(executable.parent_path());
 }
 
-std::string findDataRoot(const char* overrideFolder, const std::vector<std::string>& besideExecutable) {
+std::string findDataRoot(const char* overrideFolder,
+                         const std::vector<std::string>& besideExecutable) {
     if (overrideFolder && *overrideFolder) return absoluteFolder(overrideFolder);
     const fs::path base = executableFolder();
     std::string chosen;
@@ -62,7 +63,8 @@ std::string findDataRoot(const char* overrideFolder, const std::vector<std::stri
     return chosen;
 }
 
-void reportUnusableFile(const std::string& what, const std::string& path, const std::string& detail) {
+void reportUnusableFile(const std::string& what, const std::string& path,
+                        const std::string& detail) {
     static std::mutex reportedMutex;
     static std::set<std::string> reported;
     const std::string line = what + " \"" + fullPath(path) + "\"" + detail;

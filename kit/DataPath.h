@@ -19,11 +19,13 @@ std::string executableFolder();
 /// executable's folder, say "data" in a build tree and "../share/NAME" once
 /// installed) that exists; otherwise the last of them, so that messages name
 /// where the files were looked for. Absolute, ending in '/'.
-std::string findDataRoot(const char* overrideFolder, const std::vector<std::string>& besideExecutable);
+std::string findDataRoot(const char* overrideFolder,
+                         const std::vector<std::string>& besideExecutable);
 
 /// Prints `what "FULL PATH"` and `detail` as one line the first time that line
 /// comes up: a data file that many widgets load is reported once, not on every use.
-void reportUnusableFile(const std::string& what, const std::string& path, const std::string& detail = "");
+void reportUnusableFile(const std::string& what, const std::string& path,
+                        const std::string& detail = "");
 
 /// The visible entries (names not starting with '.') of a folder in the data
 /// folder, in the order the operating system gives them; empty when the folder

@@ -54,8 +54,8 @@ void bindTexture(const Image& img, bool coverage) {
     const bool sameShape = texture->width == pixels.cols && texture->height == pixels.rows &&
                            texture->format == format;
     if (sameShape) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.cols, pixels.rows, format,
-                        GL_UNSIGNED_BYTE, pixels.data);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.cols, pixels.rows, format, GL_UNSIGNED_BYTE,
+                        pixels.data);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, coverage ? GL_NEAREST : GL_LINEAR);
@@ -134,10 +134,14 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     bindTexture(img, false);
     color(tint);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(r.x, r.y);
-    glTexCoord2f(1, 0); glVertex2f(r.x + r.width, r.y);
-    glTexCoord2f(1, 1); glVertex2f(r.x + r.width, r.y + r.height);
-    glTexCoord2f(0, 1); glVertex2f(r.x, r.y + r.height);
+    glTexCoord2f(0, 0);
+    glVertex2f(r.x, r.y);
+    glTexCoord2f(1, 0);
+    glVertex2f(r.x + r.width, r.y);
+    glTexCoord2f(1, 1);
+    glVertex2f(r.x + r.width, r.y + r.height);
+    glTexCoord2f(0, 1);
+    glVertex2f(r.x, r.y + r.height);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
@@ -164,10 +168,14 @@ void GlRenderer::text(const TrueTypeFont& font, const std::string& s, float x, f
             const float top = y - static_cast<float>(g->top);
             const float u0 = g->atlasX / atlasW, v0 = g->atlasY / atlasH;
             const float u1 = (g->atlasX + g->width) / atlasW, v1 = (g->atlasY + g->rows) / atlasH;
-            glTexCoord2f(u0, v0); glVertex2f(left, top);
-            glTexCoord2f(u1, v0); glVertex2f(left + g->width, top);
-            glTexCoord2f(u1, v1); glVertex2f(left + g->width, top + g->rows);
-            glTexCoord2f(u0, v1); glVertex2f(left, top + g->rows);
+            glTexCoord2f(u0, v0);
+            glVertex2f(left, top);
+            glTexCoord2f(u1, v0);
+            glVertex2f(left + g->width, top);
+            glTexCoord2f(u1, v1);
+            glVertex2f(left + g->width, top + g->rows);
+            glTexCoord2f(u0, v1);
+            glVertex2f(left, top + g->rows);
         }
         penX += g->advance;
     }

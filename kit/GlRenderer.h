@@ -17,8 +17,7 @@ public:
     void clear(Color c) override;
     void rect(const Rectangle& r, Color c, bool filled, float lineWidth) override;
     void image(const Image& img, const Rectangle& r, Color tint) override;
-    void text(const TrueTypeFont& font, const std::string& s, float x, float y,
-              Color c) override;
+    void text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) override;
     void pushAttributes() override;
     void popAttributes() override;
     void enableAlphaBlending() override;

@@ -13,7 +13,9 @@ namespace kit {
 enum class PixelFormat { grey, rgb, bgr, rgba, bgra, bgrx };
 
 /// Whether the pixels carry transparency (an alpha channel) that drawing must respect.
-inline bool hasAlpha(PixelFormat format) { return format == PixelFormat::rgba || format == PixelFormat::bgra; }
+inline bool hasAlpha(PixelFormat format) {
+    return format == PixelFormat::rgba || format == PixelFormat::bgra;
+}
 
 /// Whatever a renderer keeps for an image or a font (a texture, say). The
 /// owner deletes it with itself, so the renderer's resources never outlive it.

@@ -9,9 +9,15 @@ namespace kit {
 /// One call a RecordingRenderer received.
 struct DrawCall {
     enum class Kind {
-        clear, rect, image, text,
-        pushAttributes, popAttributes, enableAlphaBlending,
-        disableDepthTestAndLighting, setSmoothing
+        clear,
+        rect,
+        image,
+        text,
+        pushAttributes,
+        popAttributes,
+        enableAlphaBlending,
+        disableDepthTestAndLighting,
+        setSmoothing
     };
     Kind kind = Kind::clear;
     Color color;                         ///< clear, rect, text colour; image tint
@@ -38,8 +44,7 @@ public:
     void clear(Color c) override;
     void rect(const Rectangle& r, Color c, bool filled, float lineWidth) override;
     void image(const Image& img, const Rectangle& r, Color tint) override;
-    void text(const TrueTypeFont& font, const std::string& s, float x, float y,
-              Color c) override;
+    void text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) override;
     void pushAttributes() override;
     void popAttributes() override;
     void enableAlphaBlending() override;

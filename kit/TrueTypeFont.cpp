@@ -76,7 +76,8 @@ struct FontKey {
     bool antiAliased, fullCharacterSet;
     long long fileSize, modifiedNanoseconds;
     auto tied() const {
-        return std::tie(path, pointSize, dpi, antiAliased, fullCharacterSet, fileSize, modifiedNanoseconds);
+        return std::tie(path, pointSize, dpi, antiAliased, fullCharacterSet, fileSize,
+                        modifiedNanoseconds);
     }
     bool operator<(const FontKey& other) const { return tied() < other.tied(); }
 };
@@ -92,8 +93,10 @@ std::optional<FontKey> keyOf(const std::string& path, int pointSize, int dpi, bo
                              bool fullCharacterSet) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    const long long modified = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-    return FontKey{path, pointSize, dpi, antiAliased, fullCharacterSet, static_cast<long long>(status.st_size),
+    const long long modified =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    return FontKey{path,        pointSize,        dpi,
+                   antiAliased, fullCharacterSet, static_cast<long long>(status.st_size),
                    modified};
 }
 
@@ -110,9 +113,15 @@ std::vector<std::uint32_t> TrueTypeFont::decode(const std::string& s) {
         if (valid) {
             code = c & (0x3F >> extra);
             for (int k = 1; k <= extra; ++k) {
-                if (i + k >= s.size()) { valid = false; break; }
+                if (i + k >= s.size()) {
+                    valid = false;
+                    break;
+                }
                 const auto cont = static_cast<unsigned char>(s[i + k]);
-                if ((cont & 0xC0) != 0x80) { valid = false; break; }
+                if ((cont & 0xC0) != 0x80) {
+                    valid = false;
+                    break;
+                }
                 code = (code << 6) | (cont & 0x3F);
             }
         }
@@ -146,7 +155,8 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
             glyphs_ = font.glyphs;
             present_ = font.present;
             lineHeight_ = font.lineHeight;
-            atlas_.setFromPixels(font.atlas.data, font.atlas.cols, font.atlas.rows, PixelFormat::grey);
+            atlas_.setFromPixels(font.atlas.data, font.atlas.cols, font.atlas.rows,
+                                 PixelFormat::grey);
             loaded_ = true;
             return true;
         }
@@ -168,14 +178,16 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
     request.horiResolution = static_cast<FT_UInt>(dpi);
     request.vertResolution = static_cast<FT_UInt>(dpi);
     if (FT_Request_Size(face, &request) != 0) {
-        reportUnusableFile("cannot load font", path, " at " + std::to_string(pointSize) + " points");
+        reportUnusableFile("cannot load font", path,
+                           " at " + std::to_string(pointSize) + " points");
         FT_Done_Face(face);
         return false;
     }
     lineHeight_ = static_cast<float>(face->size->metrics.height) / 64.0f;
 
     const std::uint32_t lastCode = fullCharacterSet ? lastFullCode : lastBasicCode;
-    const FT_Int32 flags = FT_LOAD_RENDER | (antiAliased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+    const FT_Int32 flags =
+        FT_LOAD_RENDER | (antiAliased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
     glyphs_.resize(lastCode - firstCode + 1);
     present_.assign(glyphs_.size(), false);
     for (std::uint32_t code = firstCode; code <= lastCode; ++code) {
@@ -211,14 +223,16 @@ bool TrueTypeFont::load(const std::string& relativePath, int pointSize, bool ant
     std::vector<std::uint8_t> atlasPixels(static_cast<size_t>(atlasWidth) * atlasHeight, 0);
     for (const Glyph& g : glyphs_) {
         for (int row = 0; row < g.rows; ++row)
-            std::copy_n(g.coverage.begin() + static_cast<long>(row) * g.width, g.width,
-                        atlasPixels.begin() + static_cast<long>(g.atlasY + row) * atlasWidth + g.atlasX);
+            std::copy_n(
+                g.coverage.begin() + static_cast<long>(row) * g.width, g.width,
+                atlasPixels.begin() + static_cast<long>(g.atlasY + row) * atlasWidth + g.atlasX);
     }
     atlas_.setFromPixels(atlasPixels.data(), atlasWidth, atlasHeight, PixelFormat::grey);
 
     if (key) {
         std::lock_guard<std::mutex> lock(renderedFontsMutex);
-        renderedFonts()[*key] = RenderedFont{glyphs_, present_, atlas_.pixels().clone(), lineHeight_};
+        renderedFonts()[*key] =
+            RenderedFont{glyphs_, present_, atlas_.pixels().clone(), lineHeight_};
     }
     loaded_ = true;
     return true;

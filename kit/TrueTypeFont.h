@@ -15,9 +15,9 @@ class TrueTypeFont {
 public:
     /// One rasterised character: an 8-bit coverage bitmap and its metrics.
     struct Glyph {
-        int width = 0, rows = 0;   ///< bitmap size in pixels
-        int left = 0, top = 0;     ///< bitmap offset from the pen position (top: above the baseline)
-        float advance = 0;         ///< pen movement in pixels
+        int width = 0, rows = 0;  ///< bitmap size in pixels
+        int left = 0, top = 0;    ///< bitmap offset from the pen position (top: above the baseline)
+        float advance = 0;        ///< pen movement in pixels
         std::vector<std::uint8_t> coverage;  ///< width × rows bytes
         int atlasX = 0, atlasY = 0;          ///< position in atlas()
     };
@@ -29,8 +29,8 @@ public:
     /// Loads the font file (relative to the data folder) at a point size and
     /// resolution. Prints one line and returns false when the file cannot be used.
     bool load(const std::string& relativePath, int pointSize, bool antiAliased = true,
-              bool fullCharacterSet = true, bool makeContours = false,
-              float simplifyAmount = 0.0f, int dpi = 150);
+              bool fullCharacterSet = true, bool makeContours = false, float simplifyAmount = 0.0f,
+              int dpi = 150);
 
     bool isLoaded() const { return loaded_; }
     int getSize() const { return pointSize_; }
@@ -55,7 +55,7 @@ private:
     bool loaded_ = false;
     int pointSize_ = 0;
     float lineHeight_ = 0;
-    std::vector<Glyph> glyphs_;          ///< indexed by code - firstCode
+    std::vector<Glyph> glyphs_;  ///< indexed by code - firstCode
     std::vector<bool> present_;
     Image atlas_;
 };

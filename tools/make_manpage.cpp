@@ -44,7 +44,8 @@ std::string trimmed(const std::string& text) {
 
 /// One tagged paragraph per row: the control in bold, what it does below.
 void writeRows(std::ostream& out, const std::vector<ControlHelp>& rows) {
-    for (const ControlHelp& row : rows) out << ".TP\n.B " << roff(row.control) << "\n" << roff(row.action) << "\n";
+    for (const ControlHelp& row : rows)
+        out << ".TP\n.B " << roff(row.control) << "\n" << roff(row.action) << "\n";
 }
 
 void writePage(std::ostream& out, const std::string& version) {
@@ -82,7 +83,8 @@ void writePage(std::ostream& out, const std::string& version) {
            ".TP\n.I frames.txt\n"
            "written by EXPORT FRAME in the working folder\n"
            ".TP\n.I PREFIX/share/framepair/\n"
-           "the data folder of the installed program: the interface font GUI/DejaVuSans\\-Bold.ttf, "
+           "the data folder of the installed program: the interface font "
+           "GUI/DejaVuSans\\-Bold.ttf, "
            "the play picture GUI/play.png, the help picture how2.PNG and video/\n"
            ".SH ENVIRONMENT\n"
            ".TP\n.B FRAMEPAIR_DATA\n"

@@ -34,7 +34,8 @@ void drawText(cv::Mat& picture, const kit::TrueTypeFont& font, const std::string
                 const float a = g->coverage[static_cast<size_t>(row) * g->width + col] / 255.0f;
                 cv::Vec3b& dst = picture.at<cv::Vec3b>(py, px);
                 for (int c = 0; c < 3; ++c)
-                    dst[c] = static_cast<std::uint8_t>(std::lround(dst[c] * (1 - a) + colour[c] * a));
+                    dst[c] =
+                        static_cast<std::uint8_t>(std::lround(dst[c] * (1 - a) + colour[c] * a));
             }
         }
         penX += g->advance;
@@ -49,7 +50,8 @@ float textWidth(const kit::TrueTypeFont& font, const std::string& text) {
 }
 
 /// Splits text into lines no wider than maxWidth.
-std::vector<std::string> wrap(const kit::TrueTypeFont& font, const std::string& text, float maxWidth) {
+std::vector<std::string> wrap(const kit::TrueTypeFont& font, const std::string& text,
+                              float maxWidth) {
     std::vector<std::string> lines;
     std::string line, word;
     auto flushWord = [&] {
@@ -123,7 +125,8 @@ cv::Mat helpPicture() {
 
     float columnWidth = 0;
     for (const auto* table : {&framepair::keyHelp(), &framepair::controlHelp()})
-        for (const auto& row : *table) columnWidth = std::max(columnWidth, textWidth(heading, row.control));
+        for (const auto& row : *table)
+            columnWidth = std::max(columnWidth, textWidth(heading, row.control));
     auto section = [&](const std::string& name, const std::vector<framepair::ControlHelp>& rows) {
         y += 18;
         drawText(picture, heading, name, margin, y, accent);
@@ -137,7 +140,8 @@ cv::Mat helpPicture() {
     };
     section("Keys", framepair::keyHelp());
     section("Controls", framepair::controlHelp());
-    if (y > height - 8) std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
+    if (y > height - 8)
+        std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
     return picture;
 }
 
@@ -148,13 +152,16 @@ int main(int argc, char** argv) {
     const cv::Mat play = playSymbol(22, 18);
     const cv::Mat help = helpPicture();
     if (help.empty()) {
-        std::cerr << "make-pictures: cannot load the DejaVu fonts (install fonts-dejavu-core)" << std::endl;
+        std::cerr << "make-pictures: cannot load the DejaVu fonts (install fonts-dejavu-core)"
+                  << std::endl;
         return 1;
     }
-    if (!cv::imwrite(dataFolder + "/GUI/play.png", play) || !cv::imwrite(dataFolder + "/how2.PNG", help)) {
+    if (!cv::imwrite(dataFolder + "/GUI/play.png", play) ||
+        !cv::imwrite(dataFolder + "/how2.PNG", help)) {
         std::cerr << "make-pictures: cannot write into " << dataFolder << std::endl;
         return 1;
     }
-    std::cout << "wrote " << dataFolder << "/GUI/play.png and " << dataFolder << "/how2.PNG" << std::endl;
+    std::cout << "wrote " << dataFolder << "/GUI/play.png and " << dataFolder << "/how2.PNG"
+              << std::endl;
     return 0;
 }

@@ -10,8 +10,7 @@ namespace video {
 
 BackgroundIndex::~BackgroundIndex() { cancel(); }
 
-void BackgroundIndex::start(const std::string& path)
-{
+void BackgroundIndex::start(const std::string& path) {
     cancel();
     thread_ = std::thread([this, path] {
         // Indexing gives way to decoding: the first frames, and the frames played while a
@@ -19,26 +18,21 @@ void BackgroundIndex::start(const std::string& path)
         // value of its own; raising it needs no permission.)
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         InputFile input;
-        if (input.open(path))
-            index_.build(input, &cancelled_);
+        if (input.open(path)) index_.build(input, &cancelled_);
         finished_ = true;
     });
 }
 
-void BackgroundIndex::cancel()
-{
+void BackgroundIndex::cancel() {
     cancelled_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
     index_ = FrameIndex();
     cancelled_ = false;
     finished_ = false;
 }
 
-const FrameIndex& BackgroundIndex::wait()
-{
-    if (thread_.joinable())
-        thread_.join();
+const FrameIndex& BackgroundIndex::wait() {
+    if (thread_.joinable()) thread_.join();
     return index_;
 }
 

@@ -34,7 +34,7 @@ private:
         int width = 0, height = 0, format = -1;
         int toWidth = 0, toHeight = 0, toFormat = -1;
         int flags = 0;
-        int matrix = -1;       // the source's colour matrix (SWS_CS_...), -1 for RGB sources
+        int matrix = -1;  // the source's colour matrix (SWS_CS_...), -1 for RGB sources
         bool fullRange = false;
         bool operator==(const Setup& other) const;
     };

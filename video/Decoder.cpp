@@ -13,8 +13,7 @@ namespace video {
 
 Decoder::~Decoder() { close(); }
 
-bool Decoder::open(const std::string& path)
-{
+bool Decoder::open(const std::string& path) {
     close();
     openError_.clear();
     if (!input_.open(path)) {
@@ -40,15 +39,15 @@ bool Decoder::open(const std::string& path)
     }
     // The way the picture is shown (phones store it as the camera saw it and say how it is turned).
     std::size_t matrixBytes = 0;
-    const uint8_t* matrix = av_stream_get_side_data(input_.stream(), AV_PKT_DATA_DISPLAYMATRIX, &matrixBytes);
+    const uint8_t* matrix =
+        av_stream_get_side_data(input_.stream(), AV_PKT_DATA_DISPLAYMATRIX, &matrixBytes);
     const bool wholeMatrix = matrix && matrixBytes >= 9 * sizeof(int32_t);
-    converter_.setOrientation(
-        Orientation::fromDisplayMatrix(wholeMatrix ? reinterpret_cast<const int32_t*>(matrix) : nullptr));
+    converter_.setOrientation(Orientation::fromDisplayMatrix(
+        wholeMatrix ? reinterpret_cast<const int32_t*>(matrix) : nullptr));
     return true;
 }
 
-void Decoder::close()
-{
+void Decoder::close() {
     avcodec_free_context(&codec_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
@@ -60,11 +59,9 @@ void Decoder::close()
     framesDelivered_ = 0;
 }
 
-bool Decoder::decodeNext()
-{
+bool Decoder::decodeNext() {
     haveFrame_ = false;
-    if (!codec_)
-        return false;
+    if (!codec_) return false;
     for (;;) {
         int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
@@ -72,12 +69,10 @@ bool Decoder::decodeNext()
             timestamp_ = frame_->best_effort_timestamp;
             countedTimestamp_ = firstDecodingTimestamp_ + framesDelivered_++;
             haveFrame_ = timestamp() != AV_NOPTS_VALUE;
-            if (haveFrame_)
-                return true;
+            if (haveFrame_) return true;
             continue;  // an untimed frame cannot be placed: skip it
         }
-        if (received == AVERROR_EOF || draining_)
-            return false;
+        if (received == AVERROR_EOF || draining_) return false;
         // Otherwise the decoder wants input (or rejected broken data): feed it the next packet.
         const bool pending = packetPending_;
         packetPending_ = false;
@@ -89,27 +84,27 @@ bool Decoder::decodeNext()
         if (packet_->stream_index == input_.streamIndex()) {
             if (!started_) {
                 started_ = true;
-                firstDecodingTimestamp_ = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+                firstDecodingTimestamp_ =
+                    packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
             }
-            avcodec_send_packet(codec_, packet_);  // a broken packet is skipped; the next may decode
+            avcodec_send_packet(codec_,
+                                packet_);  // a broken packet is skipped; the next may decode
         }
         av_packet_unref(packet_);
     }
 }
 
-bool Decoder::seekBefore(int64_t timestamp)
-{
-    if (!codec_)
-        return false;
+bool Decoder::seekBefore(int64_t timestamp) {
+    if (!codec_) return false;
     haveFrame_ = false;
     draining_ = false;
     started_ = false;
     framesDelivered_ = 0;
-    if (packetPending_)
-        av_packet_unref(packet_);
+    if (packetPending_) av_packet_unref(packet_);
     packetPending_ = false;
     avcodec_flush_buffers(codec_);
-    return av_seek_frame(input_.format(), input_.streamIndex(), timestamp, AVSEEK_FLAG_BACKWARD) >= 0;
+    return av_seek_frame(input_.format(), input_.streamIndex(), timestamp, AVSEEK_FLAG_BACKWARD) >=
+           0;
 }
 
 namespace {
@@ -118,30 +113,24 @@ enum class Place { before, at, after };
 
 // Where a packet lies against a keyframe's packet: found by the decoding timestamp and the
 // position in the file, as far as both the packet and the keyframe have them.
-Place placeOf(const AVPacket& packet, const FrameIndex::Keyframe& key)
-{
+Place placeOf(const AVPacket& packet, const FrameIndex::Keyframe& key) {
     const bool byTime = packet.dts != AV_NOPTS_VALUE && key.decodingTimestamp != AV_NOPTS_VALUE;
     const bool byPosition = packet.pos >= 0 && key.position >= 0;
     const bool sameTime = !byTime || packet.dts == key.decodingTimestamp;
     const bool samePosition = !byPosition || packet.pos == key.position;
     if ((packet.flags & AV_PKT_FLAG_KEY) && (byTime || byPosition) && sameTime && samePosition)
         return Place::at;
-    if (byTime)
-        return packet.dts < key.decodingTimestamp ? Place::before : Place::after;
+    if (byTime) return packet.dts < key.decodingTimestamp ? Place::before : Place::after;
     // Small frames may start in the same block of the file as the keyframe, before it.
-    if (byPosition)
-        return packet.pos <= key.position ? Place::before : Place::after;
+    if (byPosition) return packet.pos <= key.position ? Place::before : Place::after;
     return Place::after;  // cannot tell: the caller starts somewhere it can
 }
 
 }  // namespace
 
-bool Decoder::skipTo(const FrameIndex::Keyframe& key)
-{
-    if (!codec_)
-        return false;
-    if (packetPending_)
-        av_packet_unref(packet_);
+bool Decoder::skipTo(const FrameIndex::Keyframe& key) {
+    if (!codec_) return false;
+    if (packetPending_) av_packet_unref(packet_);
     packetPending_ = false;
     while (av_read_frame(input_.format(), packet_) >= 0) {
         if (packet_->stream_index == input_.streamIndex()) {
@@ -160,23 +149,19 @@ bool Decoder::skipTo(const FrameIndex::Keyframe& key)
     return false;
 }
 
-double Decoder::frameRate() const
-{
+double Decoder::frameRate() const {
     const AVStream* stream = input_.stream();
-    if (!stream || stream->avg_frame_rate.num <= 0 || stream->avg_frame_rate.den <= 0)
-        return 0;
+    if (!stream || stream->avg_frame_rate.num <= 0 || stream->avg_frame_rate.den <= 0) return 0;
     return av_q2d(stream->avg_frame_rate);
 }
 
-cv::Size Decoder::pictureSizeOf(const AVFrame* frame) const
-{
-    return frame ? converter_.orientation().shownSize(cv::Size(frame->width, frame->height)) : cv::Size();
+cv::Size Decoder::pictureSizeOf(const AVFrame* frame) const {
+    return frame ? converter_.orientation().shownSize(cv::Size(frame->width, frame->height))
+                 : cv::Size();
 }
 
-double Decoder::displayAspectRatioOf(const AVFrame* frame) const
-{
-    if (!frame || frame->width <= 0 || frame->height <= 0)
-        return 0;
+double Decoder::displayAspectRatioOf(const AVFrame* frame) const {
+    if (!frame || frame->width <= 0 || frame->height <= 0) return 0;
     // The container's word first (usually the one set on purpose), then the codec's.
     auto valid = [](AVRational ratio) { return ratio.num > 0 && ratio.den > 0; };
     const AVStream* stream = input_.stream();
@@ -191,16 +176,14 @@ double Decoder::displayAspectRatioOf(const AVFrame* frame) const
     return converter_.orientation().transpose ? 1 / stored : stored;
 }
 
-bool Decoder::hasPicture(const AVFrame* frame)
-{
+bool Decoder::hasPicture(const AVFrame* frame) {
     return frame && frame->width > 0 && frame->height > 0 &&
            sws_isSupportedInput(static_cast<AVPixelFormat>(frame->format)) > 0;
 }
 
 bool Decoder::toBgr(cv::Mat& bgr) { return toBgr(frame(), bgr); }
 
-bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size)
-{
+bool Decoder::toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size) {
     return converter_.convert(frame, picture, layout, size);
 }
 

@@ -75,7 +75,9 @@ public:
     // continuous matrix of the given layout (CV_8UC3 or CV_8UC4), turned the way the file
     // is shown, at the frame's own size (pictureSizeOf) or resampled to `size` (shrunk by
     // averaging the pixels each new one covers).
-    bool toBgr(const AVFrame* frame, cv::Mat& bgr) { return toPicture(frame, bgr, PixelLayout::bgr); }
+    bool toBgr(const AVFrame* frame, cv::Mat& bgr) {
+        return toPicture(frame, bgr, PixelLayout::bgr);
+    }
     bool toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size = {});
 
 private:

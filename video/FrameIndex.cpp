@@ -14,12 +14,13 @@ namespace {
 // Seek points tried at keyframes before the one decoding starts at, when seeks land past it.
 constexpr int kEarlierSeekPoints = 3;
 
-bool earlier(const FrameIndex::Keyframe& a, const FrameIndex::Keyframe& b) { return a.timestamp < b.timestamp; }
+bool earlier(const FrameIndex::Keyframe& a, const FrameIndex::Keyframe& b) {
+    return a.timestamp < b.timestamp;
+}
 
 }  // namespace
 
-bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
-{
+bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
     struct Packet {
         int64_t pts;
         int64_t dts;
@@ -28,8 +29,7 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
     };
     std::vector<Packet> packets;
     AVPacket* packet = av_packet_alloc();
-    if (!packet)
-        return false;
+    if (!packet) return false;
     while ((!cancelled || !*cancelled) && av_read_frame(input.format(), packet) >= 0) {
         if (packet->stream_index == input.streamIndex())
             packets.push_back({packet->pts, packet->dts, packet->pos, packet->flags});
@@ -37,8 +37,7 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
     }
     av_packet_free(&packet);
     // A file cut short ends with a packet cut short: it does not decode into a frame.
-    if (!packets.empty() && (packets.back().flags & AV_PKT_FLAG_CORRUPT))
-        packets.pop_back();
+    if (!packets.empty() && (packets.back().flags & AV_PKT_FLAG_CORRUPT)) packets.pop_back();
 
     // AVI keeps no presentation times for B-frames, only the packet order: its frames are
     // then numbered by decoding timestamp (see Decoder::countFrames).
@@ -49,14 +48,11 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
     keyframes_.clear();
     for (const Packet& p : packets) {
         int64_t timestamp = countsFrames_ || p.pts == AV_NOPTS_VALUE ? p.dts : p.pts;
-        if (timestamp == AV_NOPTS_VALUE)
-            continue;
+        if (timestamp == AV_NOPTS_VALUE) continue;
         // A keyframe hidden by an edit list is still where decoding of the frames after it starts.
-        if (p.flags & AV_PKT_FLAG_KEY)
-            keyframes_.push_back({timestamp, p.dts, p.position});
+        if (p.flags & AV_PKT_FLAG_KEY) keyframes_.push_back({timestamp, p.dts, p.position});
         // Packets an edit list cuts away are decoded as references but never shown.
-        if (!(p.flags & AV_PKT_FLAG_DISCARD))
-            timestamps_.push_back(timestamp);
+        if (!(p.flags & AV_PKT_FLAG_DISCARD)) timestamps_.push_back(timestamp);
     }
 
     // Packets come in decoding order; frames are shown in timestamp order.
@@ -66,40 +62,36 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled)
     return !timestamps_.empty();
 }
 
-int FrameIndex::frameAt(int64_t timestamp) const
-{
+int FrameIndex::frameAt(int64_t timestamp) const {
     auto found = std::lower_bound(timestamps_.begin(), timestamps_.end(), timestamp);
-    if (found == timestamps_.end() || *found != timestamp)
-        return -1;
+    if (found == timestamps_.end() || *found != timestamp) return -1;
     return static_cast<int>(found - timestamps_.begin());
 }
 
-bool FrameIndex::keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const
-{
-    auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), Keyframe{timestamp, 0, 0}, earlier);
-    if (after == keyframes_.begin())
-        return false;
+bool FrameIndex::keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const {
+    auto after =
+        std::upper_bound(keyframes_.begin(), keyframes_.end(), Keyframe{timestamp, 0, 0}, earlier);
+    if (after == keyframes_.begin()) return false;
     key = *(after - 1);
     return true;
 }
 
-bool FrameIndex::keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const
-{
-    auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), Keyframe{keyTimestamp, 0, 0}, earlier);
-    if (at == keyframes_.begin())
-        return false;
+bool FrameIndex::keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const {
+    auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), Keyframe{keyTimestamp, 0, 0},
+                               earlier);
+    if (at == keyframes_.begin()) return false;
     previous = *(at - 1);
     return true;
 }
 
-std::vector<int64_t> FrameIndex::seekPointsFor(const Keyframe& key) const
-{
+std::vector<int64_t> FrameIndex::seekPointsFor(const Keyframe& key) const {
     std::vector<int64_t> points = {key.timestamp};
     if (key.decodingTimestamp != AV_NOPTS_VALUE && key.decodingTimestamp < key.timestamp)
         points.push_back(key.decodingTimestamp);
     Keyframe previous = key;
     for (int i = 0; i < kEarlierSeekPoints && keyframeBefore(previous.timestamp, previous); ++i) {
-        bool decodedFirst = previous.decodingTimestamp != AV_NOPTS_VALUE && previous.decodingTimestamp < previous.timestamp;
+        bool decodedFirst = previous.decodingTimestamp != AV_NOPTS_VALUE &&
+                            previous.decodingTimestamp < previous.timestamp;
         points.push_back(decodedFirst ? previous.decodingTimestamp : previous.timestamp);
     }
     return points;

@@ -15,8 +15,7 @@ namespace video {
 
 InputFile::~InputFile() { close(); }
 
-bool InputFile::open(const std::string& path)
-{
+bool InputFile::open(const std::string& path) {
     close();
     openError_.clear();
     av_log_set_level(AV_LOG_QUIET);  // the caller reports failures in its own words
@@ -41,8 +40,7 @@ bool InputFile::open(const std::string& path)
     // A program stream's packet carries the timestamp of the first picture starting in it
     // only: the demuxer works out the others' from the packets that follow. (Elsewhere an
     // untimed packet means something else: AVI, say, keeps no presentation times at all.)
-    if (std::strcmp(format_->iformat->name, "mpeg") == 0)
-        format_->flags |= AVFMT_FLAG_GENPTS;
+    if (std::strcmp(format_->iformat->name, "mpeg") == 0) format_->flags |= AVFMT_FLAG_GENPTS;
     if (avformat_find_stream_info(format_, nullptr) < 0) {
         close();
         openError_ = "not a video";
@@ -65,35 +63,28 @@ bool InputFile::open(const std::string& path)
     return true;
 }
 
-void InputFile::close()
-{
-    if (format_)
-        avformat_close_input(&format_);
+void InputFile::close() {
+    if (format_) avformat_close_input(&format_);
     streamIndex_ = -1;
 }
 
-int InputFile::indexedFrameCount() const
-{
+int InputFile::indexedFrameCount() const {
     // Only the mp4 family's sample tables list every frame, marking those an edit list hides.
-    if (!format_ || std::strncmp(format_->iformat->name, "mov,", 4) != 0)
-        return -1;
+    if (!format_ || std::strncmp(format_->iformat->name, "mov,", 4) != 0) return -1;
     // A table that lists frames past the end of the file belongs to a file cut short.
     const int64_t fileSize = format_->pb ? avio_size(format_->pb) : -1;
     int shown = 0;
     for (int i = 0, entries = avformat_index_get_entries_count(stream()); i < entries; ++i) {
         const AVIndexEntry* entry = avformat_index_get_entry(stream(), i);
-        if (fileSize < 0 || entry->pos + entry->size > fileSize)
-            return -1;
+        if (fileSize < 0 || entry->pos + entry->size > fileSize) return -1;
         shown += (entry->flags & AVINDEX_DISCARD_FRAME) ? 0 : 1;
     }
     return shown > 0 ? shown : -1;
 }
 
-int InputFile::estimatedFrameCount() const
-{
+int InputFile::estimatedFrameCount() const {
     const AVStream* video = stream();
-    if (!video)
-        return 1;
+    if (!video) return 1;
     if (video->nb_frames > 0)
         return static_cast<int>(std::min<int64_t>(video->nb_frames, INT32_MAX));
     AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
@@ -102,12 +93,13 @@ int InputFile::estimatedFrameCount() const
         seconds = video->duration * av_q2d(video->time_base);
     else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
         seconds = static_cast<double>(format_->duration) / AV_TIME_BASE;
-    if (rate.num <= 0 || rate.den <= 0 || seconds <= 0)
-        return 1;
+    if (rate.num <= 0 || rate.den <= 0 || seconds <= 0) return 1;
     double frames = std::round(seconds * av_q2d(rate));
     return frames < 1 ? 1 : static_cast<int>(std::min(frames, 1e9));
 }
 
-AVStream* InputFile::stream() const { return format_ && streamIndex_ >= 0 ? format_->streams[streamIndex_] : nullptr; }
+AVStream* InputFile::stream() const {
+    return format_ && streamIndex_ >= 0 ? format_->streams[streamIndex_] : nullptr;
+}
 
 }  // namespace video

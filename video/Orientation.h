@@ -19,7 +19,9 @@ struct Orientation {
     static Orientation fromDisplayMatrix(const int32_t* matrix);
 
     bool turnsNothing() const { return !transpose && !mirrorX && !mirrorY; }
-    cv::Size shownSize(cv::Size stored) const { return transpose ? cv::Size(stored.height, stored.width) : stored; }
+    cv::Size shownSize(cv::Size stored) const {
+        return transpose ? cv::Size(stored.height, stored.width) : stored;
+    }
     // The stored picture turned; `shown` must not share pixels with `stored`.
     void apply(const cv::Mat& stored, cv::Mat& shown) const;
 };

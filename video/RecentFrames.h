@@ -25,7 +25,9 @@ public:
     // The picture of frame `frameIndex`, or nullptr when it is not kept.
     const AVFrame* find(int frameIndex) const;
     bool empty() const { return frames_.empty(); }
-    int last() const { return first_ + static_cast<int>(frames_.size()) - 1; }  // first_ - 1 when empty
+    int last() const {
+        return first_ + static_cast<int>(frames_.size()) - 1;
+    }  // first_ - 1 when empty
     std::size_t bytes() const { return bytes_; }
     int size() const { return static_cast<int>(frames_.size()); }
     void clear();

@@ -14,8 +14,7 @@ constexpr double kRecentSeconds = 2.0;
 constexpr double kAssumedFrameRate = 30;  // for files that do not state theirs
 
 // The frame shown and the frames of the kRecentSeconds before it.
-int recentFramesFor(double frameRate)
-{
+int recentFramesFor(double frameRate) {
     double rate = frameRate > 0 ? frameRate : kAssumedFrameRate;
     return std::clamp(static_cast<int>(std::ceil(rate * kRecentSeconds)) + 1, 2, 500);
 }
@@ -26,8 +25,7 @@ VideoSource::VideoSource() : decoder_(std::make_unique<Decoder>()) {}
 
 VideoSource::~VideoSource() = default;
 
-bool VideoSource::open(const std::string& path)
-{
+bool VideoSource::open(const std::string& path) {
     release();
     path_ = path;
     decoder_->countFrames(false);
@@ -61,15 +59,12 @@ bool VideoSource::open(const std::string& path)
     return true;
 }
 
-void VideoSource::setFramesReadAhead(int frames)
-{
+void VideoSource::setFramesReadAhead(int frames) {
     framesReadAhead_ = std::max(0, frames);
-    if (opened_)
-        limitRecentFrames();
+    if (opened_) limitRecentFrames();
 }
 
-void VideoSource::limitRecentFrames()
-{
+void VideoSource::limitRecentFrames() {
     recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
 }
 
@@ -83,34 +78,28 @@ double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectR
 
 std::string VideoSource::openError() const { return openError_; }
 
-int VideoSource::frameCount() const
-{
-    if (!opened_)
-        return 0;
-    if (indexing_.ready())
-        return index().frameCount();
+int VideoSource::frameCount() const {
+    if (!opened_) return 0;
+    if (indexing_.ready()) return index().frameCount();
     return containerFrameCount_ > 0 ? containerFrameCount_ : estimatedFrameCount_;
 }
 
-int VideoSource::finalFrameCount() const
-{
-    if (!opened_ || containerFrameCount_ > 0)
-        return frameCount();
+int VideoSource::finalFrameCount() const {
+    if (!opened_ || containerFrameCount_ > 0) return frameCount();
     return index().frameCount();
 }
 
-bool VideoSource::frameCountKnown() const { return opened_ && (containerFrameCount_ > 0 || indexing_.ready()); }
+bool VideoSource::frameCountKnown() const {
+    return opened_ && (containerFrameCount_ > 0 || indexing_.ready());
+}
 
-bool VideoSource::seek(int frameIndex)
-{
-    if (!opened_)
-        return false;
+bool VideoSource::seek(int frameIndex) {
+    if (!opened_) return false;
     grabbed_ = nullptr;
     skipped_ = -1;
     if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex)
         return true;  // already there (the first frame after open): no need to wait for the index
-    if (frameIndex < 0 || frameIndex >= index().frameCount())
-        return false;
+    if (frameIndex < 0 || frameIndex >= index().frameCount()) return false;
     settlePosition();
     // Among the frames just decoded (a step back): deliver the kept pictures up to the
     // decoder's own frame, then decode on from there.
@@ -127,41 +116,35 @@ bool VideoSource::seek(int frameIndex)
     // starting again at the keyframe.
     if (!lost_ && current_ >= 0 && current_ < frameIndex) {
         const bool keyframeAhead = hasKeyframe && key.timestamp > index().timestampOf(current_ + 1);
-        if (!keyframeAhead && decodeForwardTo(frameIndex))
-            return true;
+        if (!keyframeAhead && decodeForwardTo(frameIndex)) return true;
     }
     // Frames numbered by counting are counted from the start: after a seek, B-frames decoded
     // after their keyframe but shown before it would shift the count.
-    if (hasKeyframe && !index().countsFrames() && decodeFromKeyframe(key, frameIndex))
-        return true;
+    if (hasKeyframe && !index().countsFrames() && decodeFromKeyframe(key, frameIndex)) return true;
     // Some containers cannot seek exactly (or at all): decoding from the start always can.
-    if (rewind() && decodeForwardTo(frameIndex))
-        return true;
+    if (rewind() && decodeForwardTo(frameIndex)) return true;
     lost_ = true;
     held_ = false;
     recent_.clear();
     return false;
 }
 
-bool VideoSource::grab()
-{
+bool VideoSource::grab() {
     grabbed_ = nullptr;
-    if (!opened_ || lost_)
-        return false;
+    if (!opened_ || lost_) return false;
     if (replay_ >= 0) {
         grabbed_ = recent_.find(replay_);
         if (replay_ < recent_.last()) {
             ++replay_;
         } else {
-            replay_ = -1;    // the decoder's own frame has now been delivered
+            replay_ = -1;  // the decoder's own frame has now been delivered
             held_ = false;
         }
         return true;
     }
     if (skipped_ >= 0) {
         // A frame that failed to decode: its read fails, and the position moves past it.
-        if (++skipped_ == current_)
-            skipped_ = -1;
+        if (++skipped_ == current_) skipped_ = -1;
         return false;
     }
     if (held_) {
@@ -183,8 +166,7 @@ bool VideoSource::grab()
     // next one: each of them reads as a failure in its place, then the next is delivered.
     while (decoder_->decodeNext()) {
         int frame = index().frameAt(decoder_->timestamp());
-        if (frame <= current_)
-            continue;
+        if (frame <= current_) continue;
         const int expected = current_ + 1;
         current_ = frame;
         remember();
@@ -200,36 +182,30 @@ bool VideoSource::grab()
     return false;
 }
 
-bool VideoSource::retrieve(cv::Mat& picture)
-{
+bool VideoSource::retrieve(cv::Mat& picture) {
     if (!grabbed_) {
         picture.release();
         return false;
     }
-    auto bounded = [](int own, int largest) { return largest > 0 && largest < own ? largest : own; };
+    auto bounded = [](int own, int largest) {
+        return largest > 0 && largest < own ? largest : own;
+    };
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
     return decoder_->toPicture(grabbed_, picture, layout_, size);
 }
 
-bool VideoSource::read(cv::Mat& picture)
-{
-    if (grab())
-        return retrieve(picture);
+bool VideoSource::read(cv::Mat& picture) {
+    if (grab()) return retrieve(picture);
     picture.release();
     return false;
 }
 
-int VideoSource::nextFrameIndex() const
-{
-    if (!opened_)
-        return 0;
-    if (lost_)
-        return frameCount();
-    if (replay_ >= 0)
-        return replay_;
-    if (skipped_ >= 0)
-        return skipped_;
+int VideoSource::nextFrameIndex() const {
+    if (!opened_) return 0;
+    if (lost_) return frameCount();
+    if (replay_ >= 0) return replay_;
+    if (skipped_ >= 0) return skipped_;
     return held_ ? current_ : current_ + 1;
 }
 
@@ -237,8 +213,7 @@ void VideoSource::setDecoderThreads(int threads) { decoder_->setThreads(threads)
 
 int64_t VideoSource::framesDecoded() const { return decoder_->framesDecoded(); }
 
-void VideoSource::release()
-{
+void VideoSource::release() {
     indexing_.cancel();
     decoder_->close();
     path_.clear();
@@ -255,29 +230,23 @@ void VideoSource::release()
     estimatedFrameCount_ = 1;
 }
 
-void VideoSource::settlePosition()
-{
+void VideoSource::settlePosition() {
     decoder_->countFrames(index().countsFrames());
-    if (positionSettled_)
-        return;
+    if (positionSettled_) return;
     positionSettled_ = true;
-    if (current_ < 0)
-        return;
+    if (current_ < 0) return;
     // The frame the decoder holds, found by its own timestamp. Frames kept while they were
     // counted from the start are numbered again from it, or forgotten.
     int counted = current_;
     current_ = index().frameAt(decoder_->timestamp());
-    if (current_ != counted)
-        recent_.clear();
-    if (current_ < 0)
-        held_ = false;  // a frame the index does not know is not delivered
+    if (current_ != counted) recent_.clear();
+    if (current_ < 0) held_ = false;  // a frame the index does not know is not delivered
 }
 
 // Decodes from `key`'s own packet to the frame: the least decoding that gives the frame.
 // The container is asked to seek to a point at or before the keyframe; the packets between
 // that point and the keyframe are read and passed over, not decoded.
-bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex)
-{
+bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex) {
     bool atKeyframe = false;
     for (int64_t point : index().seekPointsFor(key)) {
         if (decoder_->seekBefore(point) && decoder_->skipTo(key)) {
@@ -286,8 +255,7 @@ bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameI
         }
     }
     // A container that cannot seek there is read from the start, still without decoding.
-    if (!atKeyframe && !(rewind() && decoder_->skipTo(key)))
-        return false;
+    if (!atKeyframe && !(rewind() && decoder_->skipTo(key))) return false;
     held_ = false;
     current_ = -1;
     return decodeForwardTo(frameIndex);
@@ -295,19 +263,15 @@ bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameI
 
 // Decodes until the decoder holds frame `frameIndex`; false when a later frame (or the end)
 // comes first.
-bool VideoSource::decodeForwardTo(int frameIndex)
-{
+bool VideoSource::decodeForwardTo(int frameIndex) {
     held_ = false;
     while (decoder_->decodeNext()) {
         int frame = index().frameAt(decoder_->timestamp());
-        if (frame < 0)
-            continue;  // not a frame the file shows
+        if (frame < 0) continue;  // not a frame the file shows
         current_ = frame;
         remember();
-        if (frame < frameIndex)
-            continue;
-        if (frame > frameIndex)
-            return false;
+        if (frame < frameIndex) continue;
+        if (frame > frameIndex) return false;
         held_ = true;
         lost_ = false;
         return true;
@@ -318,8 +282,7 @@ bool VideoSource::decodeForwardTo(int frameIndex)
 // Keeps the decoder's frame as frame current_.
 void VideoSource::remember() { recent_.add(current_, decoder_->frame()); }
 
-bool VideoSource::rewind()
-{
+bool VideoSource::rewind() {
     held_ = false;
     current_ = -1;
     positionSettled_ = true;

@@ -33,26 +33,37 @@ public:
     VideoSource(const VideoSource&) = delete;
     VideoSource& operator=(const VideoSource&) = delete;
 
-    bool open(const std::string& path);  // false when the file is not a decodable video (no message printed: the caller prints)
+    bool open(const std::string& path);  // false when the file is not a decodable video (no message
+                                         // printed: the caller prints)
     bool isOpened() const;
-    std::string openError() const;       // why the last open() failed, in plain words ("" when it did not fail)
-    int width() const;                   // the video's own picture size, turned the way it is shown (0 when not opened)
+    std::string openError()
+        const;  // why the last open() failed, in plain words ("" when it did not fail)
+    int width()
+        const;  // the video's own picture size, turned the way it is shown (0 when not opened)
     int height() const;
     // The width divided by the height a player shows the picture at: turned, and with the
     // shape of its pixels applied (a 720 x 576 picture of 16:9 gives 1.78). 0 when not opened.
     double displayAspectRatio() const;
-    int frameCount() const;              // the true number of frames the file presents (0 when not opened); provisional while !frameCountKnown()
-    bool frameCountKnown() const;        // frameCount() is final (false when not opened)
-    int finalFrameCount() const;         // frameCount(), waiting for the index when the count is not final yet
-    bool seek(int frameIndex);           // afterwards read() delivers frame frameIndex (presentation order, from 0); false when frameIndex is outside 0..frameCount()-1 or cannot be reached
-    bool read(cv::Mat& picture);         // the next frame, continuous, in the pixel layout set (BGR unless set otherwise); false and an empty mat past the end or on a decode error
-    bool grab();                         // decode the next frame without converting it (frames skipped at high speed)
-    bool retrieve(cv::Mat& picture);     // convert the frame of the last grab()
+    int frameCount() const;  // the true number of frames the file presents (0 when not opened);
+                             // provisional while !frameCountKnown()
+    bool frameCountKnown() const;  // frameCount() is final (false when not opened)
+    int finalFrameCount()
+        const;  // frameCount(), waiting for the index when the count is not final yet
+    bool seek(int frameIndex);  // afterwards read() delivers frame frameIndex (presentation order,
+                                // from 0); false when frameIndex is outside 0..frameCount()-1 or
+                                // cannot be reached
+    bool read(
+        cv::Mat& picture);  // the next frame, continuous, in the pixel layout set (BGR unless set
+                            // otherwise); false and an empty mat past the end or on a decode error
+    bool grab();  // decode the next frame without converting it (frames skipped at high speed)
+    bool retrieve(cv::Mat& picture);  // convert the frame of the last grab()
     // Decoding threads of the files opened from now on (0, the default: as many as cores).
     // FFmpeg's frame threads may pair the pictures after a broken frame with the wrong
     // timestamps; one thread decodes such a file the same way every time.
     void setDecoderThreads(int threads);
-    void setPixelLayout(PixelLayout layout) { layout_ = layout; }  // of the pictures read() and retrieve() deliver
+    void setPixelLayout(PixelLayout layout) {
+        layout_ = layout;
+    }  // of the pictures read() and retrieve() deliver
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
     void setLargestPictureSize(int width, int height) { largest_ = cv::Size(width, height); }
@@ -60,8 +71,9 @@ public:
     // frames kept for stepping back then cover these too, so a step back still reaches
     // the whole 2 s before the frame shown.
     void setFramesReadAhead(int frames);
-    int nextFrameIndex() const;          // index of the frame the next read()/grab() delivers
-    int64_t framesDecoded() const;       // frames decoded since this source was made: the cost of seeks and reads
+    int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
+    int64_t framesDecoded()
+        const;  // frames decoded since this source was made: the cost of seeks and reads
     void release();
 
     // The bound of the pictures kept for seeking back, in bytes, and what is kept now.
@@ -103,7 +115,7 @@ private:
     // reports frame skipped_ as unreadable; current_ is held to be delivered after them.
     int skipped_ = -1;
     const AVFrame* grabbed_ = nullptr;  // the frame retrieve() converts (none after a failed grab)
-    bool lost_ = false;            // a seek failed: nothing is delivered until the next good seek
+    bool lost_ = false;  // a seek failed: nothing is delivered until the next good seek
     // current_ has been checked against the index: until then it counts the frames decoded
     // from the start of the file.
     bool positionSettled_ = false;

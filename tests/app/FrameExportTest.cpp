@@ -106,7 +106,8 @@ TEST(FrameExport, TheFileKeepsItsModeOwnerGroupAndOtherNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        if ((c.owner != uid_t(-1) || c.group != gid_t(-1)) && !superuser) continue;  // only root gives files away
+        if ((c.owner != uid_t(-1) || c.group != gid_t(-1)) && !superuser)
+            continue;  // only root gives files away
         testsupport::TempDir dir;
         const std::string path = dir.file("frames.txt");
         std::ofstream(path) << oldExport;

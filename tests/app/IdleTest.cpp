@@ -29,7 +29,8 @@ TEST_F(Idle, APausedPlayerIsStillAndEveryKindOfPlayWakesIt) {
     const struct {
         const char* panel;
         const char* toggle;
-    } plays[] = {{"main", "PLAY_MAIN_BT"}, {"video1", "PLAY_MAIN_BT1"}, {"video2", "PLAY_MAIN_BT2"}};
+    } plays[] = {
+        {"main", "PLAY_MAIN_BT"}, {"video1", "PLAY_MAIN_BT1"}, {"video2", "PLAY_MAIN_BT2"}};
     for (const auto& play : plays) {
         player.click(player.widget(play.panel, play.toggle));
         ASSERT_TRUE(app.isAnimating()) << play.toggle;

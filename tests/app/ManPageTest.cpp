@@ -35,25 +35,27 @@ std::vector<std::string> trimmedLines(const std::string& text) {
 
 const std::string page = std::string("'") + FRAMEPAIR_MANPAGE + "'";
 
-TEST(ManPage, GroffReadsItWithoutWarnings) {
-    EXPECT_EQ(outputOf("groff -man -ww -z " + page), "");
-}
+TEST(ManPage, GroffReadsItWithoutWarnings) { EXPECT_EQ(outputOf("groff -man -ww -z " + page), ""); }
 
 TEST(ManPage, ShowsEveryOptionKeyAndControlWithWhatItDoes) {
     // Plain text, lines long enough that no row is wrapped.
-    const std::vector<std::string> lines = trimmedLines(outputOf("groff -man -Tascii -P-cbou -rLL=300n " + page));
+    const std::vector<std::string> lines =
+        trimmedLines(outputOf("groff -man -Tascii -P-cbou -rLL=300n " + page));
     ASSERT_GT(lines.size(), 20u) << "the page did not render";
-    for (const auto* rows : {&framepair::optionHelp(), &framepair::keyHelp(), &framepair::controlHelp()}) {
+    for (const auto* rows :
+         {&framepair::optionHelp(), &framepair::keyHelp(), &framepair::controlHelp()}) {
         for (const framepair::ControlHelp& row : *rows) {
             // A short tag shares its line with the text; a long one has a line of its own.
             bool shown = false;
             for (size_t i = 0; i + 1 < lines.size(); ++i) {
                 const std::string& line = lines[i];
-                const bool oneLine = line.rfind(row.control + " ", 0) == 0 &&
-                                     trimmedLines(line.substr(row.control.size())).front() == row.action;
+                const bool oneLine =
+                    line.rfind(row.control + " ", 0) == 0 &&
+                    trimmedLines(line.substr(row.control.size())).front() == row.action;
                 shown |= oneLine || (line == row.control && lines[i + 1] == row.action);
             }
-            EXPECT_TRUE(shown) << "no \"" << row.control << "\" followed by \"" << row.action << "\"";
+            EXPECT_TRUE(shown) << "no \"" << row.control << "\" followed by \"" << row.action
+                               << "\"";
         }
     }
 }

@@ -18,8 +18,8 @@ TEST(Options, NoArgumentsMeanTheDataFolderAndTheWindow) {
 }
 
 TEST(Options, UnderstoodArguments) {
-    const auto parsed =
-        parseOptions({"one.mp4", "--at", "120,118", "two.mkv", "--snapshot", "s.PNG", "--frames", "30"});
+    const auto parsed = parseOptions(
+        {"one.mp4", "--at", "120,118", "two.mkv", "--snapshot", "s.PNG", "--frames", "30"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.video1, "one.mp4");
     EXPECT_EQ(parsed.options.video2, "two.mkv");

@@ -65,7 +65,8 @@ TEST_P(Placement, EachPictureKeepsItsProportionsCentredInItsPlaceAndEveryPanelFi
         EXPECT_EQ(drawn->rect, placed) << what;
         EXPECT_EQ(player.shown(video), 0) << what;
         // Its own proportions, as large as its place allows...
-        EXPECT_NEAR(placed.width / placed.height, static_cast<float>(shape.width) / shape.height, 1e-3)
+        EXPECT_NEAR(placed.width / placed.height, static_cast<float>(shape.width) / shape.height,
+                    1e-3)
             << what;
         EXPECT_TRUE(std::abs(placed.width - placeWidth) < 0.01f ||
                     std::abs(placed.height - placeHeight) < 0.01f)
@@ -97,12 +98,13 @@ TEST_P(Placement, EachPictureKeepsItsProportionsCentredInItsPlaceAndEveryPanelFi
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Placement,
-    ::testing::Values(PlacementCase{wide169, wide169, 1300, 650}, PlacementCase{fourThree, wide169, 1300, 650},
-                      PlacementCase{wide169, fiveFour, 1300, 650}, PlacementCase{fiveFour, wide169, 1300, 650},
-                      PlacementCase{portrait, wide169, 1300, 650}, PlacementCase{wide169, portrait, 1300, 650},
-                      PlacementCase{square, square, 1300, 650}, PlacementCase{cinema, wide169, 1300, 650},
-                      PlacementCase{wide169, cinema, 1300, 650}, PlacementCase{portrait, square, 1000, 500},
-                      PlacementCase{wide169, wide169, 1000, 500}),
+    ::testing::Values(
+        PlacementCase{wide169, wide169, 1300, 650}, PlacementCase{fourThree, wide169, 1300, 650},
+        PlacementCase{wide169, fiveFour, 1300, 650}, PlacementCase{fiveFour, wide169, 1300, 650},
+        PlacementCase{portrait, wide169, 1300, 650}, PlacementCase{wide169, portrait, 1300, 650},
+        PlacementCase{square, square, 1300, 650}, PlacementCase{cinema, wide169, 1300, 650},
+        PlacementCase{wide169, cinema, 1300, 650}, PlacementCase{portrait, square, 1000, 500},
+        PlacementCase{wide169, wide169, 1000, 500}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return caseName(info.param); });
 
 // For a 16:9 video 1 in the 1300 x 650 window nothing moves from where it always was.
@@ -111,11 +113,15 @@ TEST(Placement, ALandscapeVideoOneKeepsTheFamiliarLayout) {
     EXPECT_EQ(player.takeOutput(), "570, 320.625\n");
     player.frames();
     EXPECT_EQ(player.app().getVideo1().placed, (kit::Rectangle{20, 20, 570, 320.625f}));
-    EXPECT_EQ(player.app().getVideo2().placed, (kit::Rectangle{600 + (570 - 400.78125f) / 2, 20, 400.78125f, 320.625f}));
+    EXPECT_EQ(player.app().getVideo2().placed,
+              (kit::Rectangle{600 + (570 - 400.78125f) / 2, 20, 400.78125f, 320.625f}));
     const struct {
         const char* panel;
         float x, y;
-    } expected[] = {{"video1", 10, 395}, {"video2", 600, 395}, {"main", 10, 445}, {"speed", 10, 520},
+    } expected[] = {{"video1", 10, 395},
+                    {"video2", 600, 395},
+                    {"main", 10, 445},
+                    {"speed", 10, 520},
                     {"button", 500, 520}};
     for (const auto& e : expected) {
         EXPECT_EQ(player.app().panel(e.panel)->bounds()->x, e.x) << e.panel;

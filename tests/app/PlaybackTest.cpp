@@ -59,9 +59,7 @@ TEST_F(Playback, MainPlayStopsEachVideoAtItsLastFrameAndTheTimelineAtTheLongest)
 
 TEST_F(Playback, AtTenFramesAnUpdateThatWouldPassTheEndDoesNotMoveTheVideo) {
     pickSpeed("10.0x");
-    const struct {
-        float start, after;
-    } cases[] = {{91, 91}, {89, 99}};
+    const struct { float start, after; } cases[] = {{91, 91}, {89, 99}};
     for (const auto& c : cases) {
         player.setAndReport(app.getVideo1().slider, c.start);
         player.click(mainPlay());
@@ -98,21 +96,39 @@ TEST_F(Playback, FramesReadAheadNeverShowAFrameOtherThanTheSlidersOwn) {
         int updates;
         int frame1, frame2;
     } steps[] = {
-        {"main play at 3 frames", [&] { pickSpeed("3.0x"); player.click(mainPlay()); }, 3, 9, 9},
+        {"main play at 3 frames",
+         [&] {
+             pickSpeed("3.0x");
+             player.click(mainPlay());
+         },
+         3, 9, 9},
         {"a new speed while playing", [&] { pickSpeed("5.0x"); }, 2, 19, 19},
-        {"pause and play between two updates", [&] { player.click(mainPlay()); player.click(mainPlay()); }, 1,
-         24, 24},
+        {"pause and play between two updates",
+         [&] {
+             player.click(mainPlay());
+             player.click(mainPlay());
+         },
+         1, 24, 24},
         {"paused", [&] { player.click(mainPlay()); }, 1, 24, 24},
-        {"video 1 alone", [&] { player.click(player.widget("video1", "PLAY_MAIN_BT1")); }, 2, 34, 24},
-        {"main play again", [&] {
+        {"video 1 alone", [&] { player.click(player.widget("video1", "PLAY_MAIN_BT1")); }, 2, 34,
+         24},
+        {"main play again",
+         [&] {
              player.click(player.widget("video1", "PLAY_MAIN_BT1"));
              player.click(mainPlay());
-         }, 1, 39, 29},
-        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1().slider, 60); }, 1, 65, 34},
+         },
+         1, 39, 29},
+        {"video 1 sought while playing", [&] { player.setAndReport(app.getVideo1().slider, 60); },
+         1, 65, 34},
         {"a key pauses", [&] { player.key('a'); }, 1, 65, 34},
         {"a step back", [&] { player.key('a'); }, 1, 64, 33},
         {"a step forward", [&] { player.key('d'); }, 1, 65, 34},
-        {"main play at 1 frame", [&] { pickSpeed("1.0x"); player.click(mainPlay()); }, 4, 69, 38},
+        {"main play at 1 frame",
+         [&] {
+             pickSpeed("1.0x");
+             player.click(mainPlay());
+         },
+         4, 69, 38},
     };
     for (const auto& step : steps) {
         step.act();
@@ -174,7 +190,8 @@ TEST_F(Playback, MainPlayKeepsTheTimelineInStepWithBothVideosAfterAFractionalScr
             << "after a scrub to " << to;
         EXPECT_NEAR(app.getVideo2().slider->getRangeValue() - time->getRangeValue(), offset2, 1e-3)
             << "after a scrub to " << to;
-        EXPECT_EQ(player.shown(1), static_cast<int>(app.getVideo1().slider->getRangeValue() + 1e-3f));
+        EXPECT_EQ(player.shown(1),
+                  static_cast<int>(app.getVideo1().slider->getRangeValue() + 1e-3f));
     }
 }
 
@@ -192,8 +209,11 @@ TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
     const struct {
         const char* panel;
         float x, y;
-    } expected[] = {{"video1", 10, h + 75},  {"video2", 450, h + 75}, {"speed", 10, h + 200},
-                    {"main", 10, h + 125},   {"button", 500, h + 200}};
+    } expected[] = {{"video1", 10, h + 75},
+                    {"video2", 450, h + 75},
+                    {"speed", 10, h + 200},
+                    {"main", 10, h + 125},
+                    {"button", 500, h + 200}};
     for (const auto& e : expected) {
         EXPECT_EQ(app.panel(e.panel)->bounds()->x, e.x) << e.panel;
         EXPECT_EQ(app.panel(e.panel)->bounds()->y, static_cast<int>(e.y)) << e.panel;

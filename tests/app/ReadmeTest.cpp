@@ -21,7 +21,8 @@ TEST(Readme, ListsEveryKeyAndControlOfTheProgramsTable) {
     const std::string readme = ::readme();
     for (const auto* rows : {&framepair::keyHelp(), &framepair::controlHelp()})
         for (const auto& row : *rows)
-            EXPECT_NE(readme.find("| " + row.control + " | " + row.action + " |"), std::string::npos)
+            EXPECT_NE(readme.find("| " + row.control + " | " + row.action + " |"),
+                      std::string::npos)
                 << "README lacks the row: " << row.control << " | " << row.action;
 }
 

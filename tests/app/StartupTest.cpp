@@ -53,8 +53,8 @@ TEST(Startup, TheLongerVideoSetsTheMainTimeline) {
 
 TEST(Startup, ThreeEntriesGiveTheErrorOnceAndOpenTheFirstTwoByName) {
     // Listed by name, whatever order the file system keeps them in.
-    Player player({{"c.mp4", clips().frames40}, {"b.mp4", clips().frames150},
-                   {"a.mp4", clips().frames100}});
+    Player player(
+        {{"c.mp4", clips().frames40}, {"b.mp4", clips().frames150}, {"a.mp4", clips().frames100}});
     const std::string out = player.takeOutput();
     EXPECT_EQ(count(out, "Error: More than 2 video were found \n"), 1) << out;
     EXPECT_EQ(player.app().getVideo1().frameCount, 100);

@@ -16,7 +16,8 @@ std::vector<std::string> reasonsAfterUnableToLoad(const std::string& out) {
     for (size_t at = out.find(marker); at != std::string::npos; at = out.find(marker, at + 1)) {
         const size_t start = at + marker.size();
         const size_t end = out.find('\n', start);
-        reasons.push_back(out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        reasons.push_back(
+            out.substr(start, end == std::string::npos ? std::string::npos : end - start));
     }
     return reasons;
 }
@@ -44,8 +45,9 @@ TEST(VideoFile, AVideoThatDoesNotOpenIsNamedWithTheReason) {
 TEST(VideoFile, NonSquarePixelsAreShownInTheirDisplayShape) {
     testsupport::TempDir folder;
     const std::string anamorphic = folder.file("anamorphic.mp4");
-    ASSERT_TRUE(testsupport::makeBarcodeClip(anamorphic, 10, 720, 576, 30,
-                                             "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p -vf setsar=64/45"));
+    ASSERT_TRUE(testsupport::makeBarcodeClip(
+        anamorphic, 10, 720, 576, 30,
+        "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p -vf setsar=64/45"));
     Player player({{"a.mp4", anamorphic}, {"b.mp4", clips().frames100}});
     EXPECT_EQ(player.takeOutput(), "570, 320.625\n");
     player.key('d');

@@ -46,7 +46,8 @@ TEST(CommandLine, TooFewVideosGiveOneLineAndStatusOneWithoutAWindow) {
         SCOPED_TRACE(std::to_string(clips) + " video(s) in data/video/");
         Workspace workspace;
         for (int i = 1; i <= clips; ++i)
-            ASSERT_TRUE(workspace.addSolidClip(std::to_string(i) + ".mp4", cv::Scalar(0, 255, 0), 5));
+            ASSERT_TRUE(
+                workspace.addSolidClip(std::to_string(i) + ".mp4", cv::Scalar(0, 255, 0), 5));
 
         const RunResult withDisplay = runPlayer(workspace, {}, runSeconds);
         EXPECT_EQ(withDisplay.status, 1);
@@ -68,7 +69,8 @@ TEST(CommandLine, HelpListsEveryKeyAndEndsWithStatusZero) {
     for (const char* key : {"space", "d", "a", "w", "s", "p", "Escape"}) {
         const std::regex keyLine(std::string("^\\s*") + key + "\\s.*\\S");
         bool listed = false;
-        for (const std::string& line : splitLines(run.out)) listed = listed || std::regex_search(line, keyLine);
+        for (const std::string& line : splitLines(run.out))
+            listed = listed || std::regex_search(line, keyLine);
         EXPECT_TRUE(listed) << "no line for the key \"" << key << "\" in:\n" << run.out;
     }
 }
@@ -117,7 +119,8 @@ TEST(CommandLine, UnwritableSnapshotFailsWithOneLineNamingTheFile) {
         EXPECT_GT(run.status, 0) << "it did not fail, or did not end in time";
         EXPECT_LT(run.status, 128) << "it crashed";
         int naming = 0;
-        for (const std::string& line : outputLines(run)) naming += line.find(target) != std::string::npos;
+        for (const std::string& line : outputLines(run))
+            naming += line.find(target) != std::string::npos;
         EXPECT_EQ(naming, 1) << run.out << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(workspace.file("no-such-folder")));

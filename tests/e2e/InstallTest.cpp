@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 constexpr double runSeconds = 30;
 
 /// Runs a program to its end, bounded by `seconds`.
-RunResult runCommand(const std::vector<std::string>& argv, double seconds, LaunchOptions options = {}) {
+RunResult runCommand(const std::vector<std::string>& argv, double seconds,
+                     LaunchOptions options = {}) {
     options.timeoutSeconds = seconds;
     return runProgram(argv, options);
 }
@@ -63,7 +64,8 @@ std::set<std::string> leavesUnder(const std::string& root) {
     std::set<std::string> leaves;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         const bool folder = entry.is_directory() && !entry.is_symlink();
-        if (!folder || fs::is_empty(entry.path())) leaves.insert(entry.path().lexically_relative(root).string());
+        if (!folder || fs::is_empty(entry.path()))
+            leaves.insert(entry.path().lexically_relative(root).string());
     }
     return leaves;
 }
@@ -76,8 +78,8 @@ struct SnapshotRun {
 
 /// Runs `binary` in `folder` to a snapshot of `args`. FRAMEPAIR_DATA is `data`
 /// when given, and left out of its environment otherwise.
-SnapshotRun snapshot(const std::string& binary, const std::string& folder, std::vector<std::string> args,
-                     const std::string& data = "") {
+SnapshotRun snapshot(const std::string& binary, const std::string& folder,
+                     std::vector<std::string> args, const std::string& data = "") {
     const std::string png = folder + "/snapshot.png";
     std::vector<std::string> argv{binary};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -103,12 +105,14 @@ protected:
         ASSERT_TRUE(workspace.addSolidClip("1-red.mp4", cv::Scalar(0, 0, 255), 10));
         ASSERT_TRUE(workspace.addSolidClip("2-blue.mp4", cv::Scalar(255, 0, 0), 10));
         videos = {workspace.videoPath("1-red.mp4"), workspace.videoPath("2-blue.mp4")};
-        const SnapshotRun run = snapshot(playerBinary(), workspace.path(), videos, testsupport::programData());
+        const SnapshotRun run =
+            snapshot(playerBinary(), workspace.path(), videos, testsupport::programData());
         ASSERT_EQ(run.run.status, 0) << run.run.out << run.run.err;
         ASSERT_EQ(run.picture.size(), cv::Size(1300, 650));
         reference = run.picture;
         for (const Label& label : labels)
-            ASSERT_GE(textPixels(reference, label.rect), 50) << "no \"" << label.text << "\" in the reference";
+            ASSERT_GE(textPixels(reference, label.rect), 50)
+                << "no \"" << label.text << "\" in the reference";
     }
 
     /// The snapshot of `binary` started from the user's folder shows every
@@ -119,7 +123,8 @@ protected:
         EXPECT_EQ(run.run.out.find("cannot load"), std::string::npos) << run.run.out;
         ASSERT_EQ(run.picture.size(), reference.size());
         for (const Label& label : labels)
-            EXPECT_GE(textPixels(run.picture, label.rect), 50) << "no \"" << label.text << "\" label";
+            EXPECT_GE(textPixels(run.picture, label.rect), 50)
+                << "no \"" << label.text << "\" label";
         EXPECT_EQ(cv::norm(run.picture(panels), reference(panels), cv::NORM_INF), 0)
             << "the panels differ from the reference";
         EXPECT_FALSE(fs::exists(elsewhere.file("data"))) << "data/ made in the working folder";
@@ -136,8 +141,8 @@ TEST_F(AnyFolder, TheBuiltProgramShowsItsLabels) { expectLabelsFrom(playerBinary
 
 TEST_F(AnyFolder, TheInstalledProgramShowsItsLabelsAndInstallsNothingElse) {
     testsupport::TempDir prefix;
-    const RunResult install =
-        runCommand({FRAMEPAIR_CMAKE, "--install", FRAMEPAIR_BUILD_DIR, "--prefix", prefix.path()}, 120);
+    const RunResult install = runCommand(
+        {FRAMEPAIR_CMAKE, "--install", FRAMEPAIR_BUILD_DIR, "--prefix", prefix.path()}, 120);
     ASSERT_EQ(install.status, 0) << install.out << install.err;
     EXPECT_EQ(leavesUnder(prefix.path()), installedFiles);
 
@@ -149,10 +154,11 @@ TEST_F(AnyFolder, TheInstalledProgramShowsItsLabelsAndInstallsNothingElse) {
     options.unsetVariables = {"FRAMEPAIR_DATA"};
     const RunResult bare = runCommand({prefix.file("bin/framepair")}, runSeconds, options);
     EXPECT_EQ(bare.status, 1);
-    EXPECT_NE(bare.out.find(" " + prefix.file("share/framepair/video/") + " "), std::string::npos) << bare.out;
+    EXPECT_NE(bare.out.find(" " + prefix.file("share/framepair/video/") + " "), std::string::npos)
+        << bare.out;
 
-    const RunResult desktop =
-        runCommand({"desktop-file-validate", prefix.file("share/applications/framepair.desktop")}, runSeconds);
+    const RunResult desktop = runCommand(
+        {"desktop-file-validate", prefix.file("share/applications/framepair.desktop")}, runSeconds);
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out + desktop.err, "");
 }
@@ -165,18 +171,23 @@ TEST_F(AnyFolder, AMissingDataFileIsReportedOnceByItsFullPath) {
         testsupport::TempDir user;
         fs::create_directories(user.file("my-data/GUI"));
         for (const std::string kept : {"GUI/DejaVuSans-Bold.ttf", "GUI/play.png", "how2.PNG"})
-            if (kept != missing) fs::copy_file(testsupport::programData() + "/" + kept, user.file("my-data/" + kept));
+            if (kept != missing)
+                fs::copy_file(testsupport::programData() + "/" + kept,
+                              user.file("my-data/" + kept));
 
         // Named relative to the working folder; reported by its full path.
         const SnapshotRun run = snapshot(playerBinary(), user.path(), videos, "my-data");
         ASSERT_EQ(run.run.status, 0) << run.run.out << run.run.err;
         int naming = 0;
-        for (const std::string& line : splitLines(run.run.out)) naming += line.find(missing) != std::string::npos;
+        for (const std::string& line : splitLines(run.run.out))
+            naming += line.find(missing) != std::string::npos;
         EXPECT_EQ(naming, 1) << run.run.out;
-        EXPECT_NE(run.run.out.find("\"" + user.file("my-data/" + missing) + "\""), std::string::npos) << run.run.out;
+        EXPECT_NE(run.run.out.find("\"" + user.file("my-data/" + missing) + "\""),
+                  std::string::npos)
+            << run.run.out;
         ASSERT_EQ(run.picture.size(), reference.size());
-        EXPECT_EQ(cv::norm(run.picture(cv::Rect(20, 20, 1150, 320)), reference(cv::Rect(20, 20, 1150, 320)),
-                           cv::NORM_INF),
+        EXPECT_EQ(cv::norm(run.picture(cv::Rect(20, 20, 1150, 320)),
+                           reference(cv::Rect(20, 20, 1150, 320)), cv::NORM_INF),
                   0)
             << "the videos are not shown as with every data file";
     }
@@ -189,7 +200,8 @@ std::vector<std::string> dependencyNames(const std::string& field) {
     size_t start = 0;
     while (start < field.size()) {
         const size_t comma = field.find(',', start);
-        std::string entry = field.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string entry =
+            field.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         entry.erase(0, entry.find_first_not_of(' '));
         names.push_back(entry.substr(0, entry.find_first_of(" (|\n")));
         if (comma == std::string::npos) break;
@@ -202,10 +214,10 @@ std::vector<std::string> dependencyNames(const std::string& field) {
 // and it names the Debian packages of the libraries and the font it uses.
 TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
     testsupport::TempDir output;
-    const RunResult pack = runCommand(
-        {FRAMEPAIR_CPACK, "-G", "DEB", "--config", std::string(FRAMEPAIR_BUILD_DIR) + "/CPackConfig.cmake", "-B",
-         output.path()},
-        300);
+    const RunResult pack =
+        runCommand({FRAMEPAIR_CPACK, "-G", "DEB", "--config",
+                    std::string(FRAMEPAIR_BUILD_DIR) + "/CPackConfig.cmake", "-B", output.path()},
+                   300);
     ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
     std::string deb;
     for (const fs::directory_entry& entry : fs::directory_iterator(output.path()))
@@ -226,9 +238,18 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
     ASSERT_EQ(depends.status, 0) << depends.err;
     const std::vector<std::string> names = dependencyNames(depends.out);
     const std::vector<std::vector<std::string>> needed = {
-        {"libopencv-core"}, {"libopencv-imgproc"}, {"libopencv-imgcodecs"}, {"libglut", "freeglut3"},
-        {"libglew"},        {"libfreetype"},       {"libtinyxml2"},         {"libavformat"},
-        {"libavcodec"},     {"libavutil"},         {"libswscale"},          {"fonts-dejavu-core"},
+        {"libopencv-core"},
+        {"libopencv-imgproc"},
+        {"libopencv-imgcodecs"},
+        {"libglut", "freeglut3"},
+        {"libglew"},
+        {"libfreetype"},
+        {"libtinyxml2"},
+        {"libavformat"},
+        {"libavcodec"},
+        {"libavutil"},
+        {"libswscale"},
+        {"fonts-dejavu-core"},
     };
     for (const std::vector<std::string>& family : needed) {
         bool declared = false;

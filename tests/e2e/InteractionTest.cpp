@@ -51,16 +51,19 @@ std::ostream& operator<<(std::ostream& out, const ShownFrames& f) {
 /// frames.txt as the export writes it.
 std::string exportText(int video1, int video2, int main) {
     std::ostringstream text;
-    text << "Video 1\t-\tVideo 2\t-\tMain \n" << video1 << " -  " << video2 << " - " << main << "\n";
+    text << "Video 1\t-\tVideo 2\t-\tMain \n"
+         << video1 << " -  " << video2 << " - " << main << "\n";
     return text.str();
 }
 
 /// The help picture as the overlay shows it: 800 wide, in proportion, grey.
 cv::Mat expectedHelpPicture() {
-    const cv::Mat picture = cv::imread(testsupport::programData() + "/how2.PNG", cv::IMREAD_GRAYSCALE);
+    const cv::Mat picture =
+        cv::imread(testsupport::programData() + "/how2.PNG", cv::IMREAD_GRAYSCALE);
     if (picture.empty()) return picture;
     cv::Mat shown;
-    cv::resize(picture, shown, cv::Size(800, picture.rows * 800 / picture.cols), 0, 0, cv::INTER_AREA);
+    cv::resize(picture, shown, cv::Size(800, picture.rows * 800 / picture.cols), 0, 0,
+               cv::INTER_AREA);
     return shown;
 }
 
@@ -80,19 +83,24 @@ protected:
         ASSERT_TRUE(workspace.addBarcodeClip("1-first.mp4", 300));
         ASSERT_TRUE(workspace.addBarcodeClip("2-second.mp4", 300, clip2FirstBarcode));
         player = std::make_unique<PlayerWindow>(
-            workspace, std::vector<std::string>{"--at", std::to_string(start1) + "," + std::to_string(start2)});
+            workspace, std::vector<std::string>{
+                           "--at", std::to_string(start1) + "," + std::to_string(start2)});
         ASSERT_TRUE(player->opened()) << "no framepair window appeared:\n" << player->output();
         // Clicks count only once the first frame is drawn: wait for the start frames.
-        ASSERT_EQ(waitForFrames([](ShownFrames f) { return f == ShownFrames{start1, start2}; }),
+        ASSERT_EQ(waitForFrames([](ShownFrames f) {
+                      return f == ShownFrames{start1, start2};
+                  }),
                   (ShownFrames{start1, start2}));
-        ASSERT_TRUE(findControls(lastShot, videoHeight, controls)) << "controls not found on screen";
+        ASSERT_TRUE(findControls(lastShot, videoHeight, controls))
+            << "controls not found on screen";
     }
 
     void TearDown() override {
         if (!player || !player->opened()) return;
         // Escape ends the player cleanly whatever the test left on.
         EXPECT_TRUE(player->key("Escape"));
-        EXPECT_EQ(player->waitForExit(waitSeconds), 0) << "Escape did not end framepair with status 0";
+        EXPECT_EQ(player->waitForExit(waitSeconds), 0)
+            << "Escape did not end framepair with status 0";
     }
 
     /// Takes screenshots until `wanted` holds of what they show (or time is up);
@@ -181,11 +189,14 @@ TEST_F(Interaction, AboutShowsTheHelpPictureAndHidesItAgain) {
 
     ASSERT_TRUE(player->click(controls.about));
     const double likeness = waitForHelpPicture(help);
-    EXPECT_GE(likeness, 0.9) << "the help picture is not shown (likeness before: " << likenessBefore << ")";
+    EXPECT_GE(likeness, 0.9) << "the help picture is not shown (likeness before: " << likenessBefore
+                             << ")";
     EXPECT_LT(likenessBefore, 0.5) << "the help picture was shown before ABOUT was clicked";
 
     ASSERT_TRUE(player->click(controls.about));
-    EXPECT_EQ(waitForFrames([](ShownFrames f) { return f == ShownFrames{start1, start2}; }),
+    EXPECT_EQ(waitForFrames([](ShownFrames f) {
+                  return f == ShownFrames{start1, start2};
+              }),
               (ShownFrames{start1, start2}))
         << "the videos did not come back after ABOUT was switched off";
 }

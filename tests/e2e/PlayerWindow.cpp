@@ -44,7 +44,8 @@ PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::st
     process_ = std::make_unique<ChildProcess>(argv, options);
 
     // Wait for the window, but not for a player that has already given up.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(windowTimeout);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(windowTimeout);
     while (process_->running() && std::chrono::steady_clock::now() < deadline) {
         place_ = findWindow("framepair");
         if (place_) return;

@@ -15,8 +15,8 @@ namespace e2e {
 using testsupport::ChildProcess;
 using testsupport::LaunchOptions;
 using testsupport::readFile;
-using testsupport::RunResult;
 using testsupport::runProgram;
+using testsupport::RunResult;
 using testsupport::splitLines;
 using testsupport::Workspace;
 

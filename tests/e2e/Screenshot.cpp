@@ -73,8 +73,7 @@ bool findControls(const Screenshot& shot, float videoHeight, ControlPlaces& plac
 
     // The time slider is the first flat bar (16 rows) down the middle column of
     // the main panel; the main play toggle sits at its left, top-aligned with it.
-    const std::vector<Run> bars =
-        flatRuns(h + 125, 75, 12, [&](int y) { return shot.at(600, y); });
+    const std::vector<Run> bars = flatRuns(h + 125, 75, 12, [&](int y) { return shot.at(600, y); });
     if (bars.empty()) return false;
     places.timeSliderY = (bars.front().start + bars.front().end) / 2;
     const int toggleMiddle = bars.front().start + 9;
@@ -92,7 +91,8 @@ bool findControls(const Screenshot& shot, float videoHeight, ControlPlaces& plac
     // The two buttons: the first row of the button panel crossed by two flat
     // boxes at least 100 pixels wide.
     for (int y = h + 200; y < h + 235; ++y) {
-        const std::vector<Run> boxes = flatRuns(500, 500, 100, [&](int x) { return shot.at(x, y); });
+        const std::vector<Run> boxes =
+            flatRuns(500, 500, 100, [&](int x) { return shot.at(x, y); });
         if (boxes.size() < 2) continue;
         auto centre = [&](const Run& box) {
             const cv::Vec3b colour = shot.at(box.start + 2, y);

@@ -31,7 +31,10 @@ const Area expectedAreas[] = {
     {"above the videos", {0, 0, 1300, 20}, grey, 2},
     {"left of video 1", {0, 0, 20, 395}, grey, 2},
     {"right of video 2", {1170, 0, 130, 395}, grey, 2},
-    {"below the videos, above the panels", {0, videoBottom + 2, 1300, 395 - videoBottom - 2}, grey, 2},
+    {"below the videos, above the panels",
+     {0, videoBottom + 2, 1300, 395 - videoBottom - 2},
+     grey,
+     2},
 };
 
 void expectRedAndBlueOnGrey(const Screenshot& shot) {
@@ -91,7 +94,8 @@ TEST_F(WindowContent, WindowOpensEveryTimeOnAnIdleServer) {
     constexpr int starts = 20;
     for (int start = 1; start <= starts; ++start) {
         const RunResult run = runPlayer(workspace, {"--snapshot", png}, 20);
-        ASSERT_EQ(run.status, 0) << "start " << start << " of " << starts << ": " << run.out << run.err;
+        ASSERT_EQ(run.status, 0) << "start " << start << " of " << starts << ": " << run.out
+                                 << run.err;
     }
 }
 

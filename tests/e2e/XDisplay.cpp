@@ -17,8 +17,8 @@ namespace e2e {
 
 using testsupport::ChildProcess;
 using testsupport::LaunchOptions;
-using testsupport::RunResult;
 using testsupport::runProgram;
+using testsupport::RunResult;
 using testsupport::splitLines;
 
 namespace {
@@ -44,8 +44,8 @@ std::string startPrivateServer() {
         const std::string n = std::to_string(number);
         if (fs::exists("/tmp/.X" + n + "-lock") || fs::exists("/tmp/.X11-unix/X" + n)) continue;
         auto server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", ":" + n, "-screen", "0", "1300x650x24", "-nolisten", "tcp",
-                                     "-noreset"},
+            std::vector<std::string>{"Xvfb", ":" + n, "-screen", "0", "1300x650x24", "-nolisten",
+                                     "tcp", "-noreset"},
             LaunchOptions{});
         // The server is ready once its socket exists.
         for (int tries = 0; tries < 500 && server->running(); ++tries) {
@@ -154,10 +154,12 @@ cv::Mat grabScreen() {
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(name.c_str()), XCloseDisplay);
     if (!display) return {};
     const int screen = DefaultScreen(display.get());
-    const int width = DisplayWidth(display.get(), screen), height = DisplayHeight(display.get(), screen);
+    const int width = DisplayWidth(display.get(), screen),
+              height = DisplayHeight(display.get(), screen);
     auto destroy = [](XImage* i) { XDestroyImage(i); };
     std::unique_ptr<XImage, decltype(destroy)> image(
-        XGetImage(display.get(), RootWindow(display.get(), screen), 0, 0, width, height, AllPlanes, ZPixmap),
+        XGetImage(display.get(), RootWindow(display.get(), screen), 0, 0, width, height, AllPlanes,
+                  ZPixmap),
         destroy);
     if (!image) return {};
 
@@ -166,7 +168,8 @@ cv::Mat grabScreen() {
                          image->green_mask == 0xff00 && image->blue_mask == 0xff;
     for (int y = 0; y < height; ++y) {
         auto* row = bgr.ptr<cv::Vec3b>(y);
-        const auto* words = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+        const auto* words =
+            reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = plain32 ? words[x] : XGetPixel(image.get(), x, y);
             row[x] = cv::Vec3b(channel(pixel, image->blue_mask), channel(pixel, image->green_mask),

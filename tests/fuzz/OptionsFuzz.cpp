@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check(o.frames >= 1, "fewer than one frame before the snapshot");
     check(o.video1.empty() == o.video2.empty(), "one video named without the other");
-    if (o.startFrames) check(o.startFrames->first >= 0 && o.startFrames->second >= 0, "a negative start frame");
+    if (o.startFrames)
+        check(o.startFrames->first >= 0 && o.startFrames->second >= 0, "a negative start frame");
     if (!o.snapshotPath.empty()) check(o.snapshotPath.size() >= 4, "a snapshot name without .png");
     return 0;
 }

@@ -35,7 +35,8 @@ using Factory = std::function<gui::Button*()>;
 
 class Controls : public GuiTest {
 protected:
-    void runScenarios(const Factory& make, const std::function<std::vector<Scenario>(float, float)>& table) {
+    void runScenarios(const Factory& make,
+                      const std::function<std::vector<Scenario>(float, float)>& table) {
         auto probe = makeCanvas();
         const gui::Rect& box = *probe->addBelow(make())->bounds();
         const float cx = box.absoluteX() + box.width / 2, cy = box.absoluteY() + box.height / 2;
@@ -64,13 +65,24 @@ std::vector<Scenario> momentary(float cx, float cy) {
         {"press inside", {pressAt(cx, cy)}, {true}, true, gui::stateDown},
         {"click", {pressAt(cx, cy), releaseAt(cx, cy)}, {true, false}, false, gui::stateOver},
         {"drag off reports at once, release reports nothing",
-         {pressAt(cx, cy), dragTo(offX, offY), releaseAt(offX, offY)}, {true, false}, false,
+         {pressAt(cx, cy), dragTo(offX, offY), releaseAt(offX, offY)},
+         {true, false},
+         false,
          gui::stateNormal},
-        {"drag within keeps it down", {pressAt(cx, cy), dragTo(cx + 1, cy)}, {true}, true,
+        {"drag within keeps it down",
+         {pressAt(cx, cy), dragTo(cx + 1, cy)},
+         {true},
+         true,
          gui::stateDown},
-        {"release outside the canvas", {pressAt(cx, cy), releaseAt(farX, farY)}, {true, false},
-         false, gui::stateNormal},
-        {"press elsewhere, release on it", {pressAt(offX, offY), releaseAt(cx, cy)}, {}, false,
+        {"release outside the canvas",
+         {pressAt(cx, cy), releaseAt(farX, farY)},
+         {true, false},
+         false,
+         gui::stateNormal},
+        {"press elsewhere, release on it",
+         {pressAt(offX, offY), releaseAt(cx, cy)},
+         {},
+         false,
          gui::stateNormal},
         {"hover", {moveTo(cx, cy)}, {}, false, gui::stateOver},
         {"hover then leave", {moveTo(cx, cy), moveTo(offX, offY)}, {}, false, gui::stateNormal},
@@ -80,23 +92,38 @@ std::vector<Scenario> momentary(float cx, float cy) {
 std::vector<Scenario> latching(float cx, float cy) {
     return {
         {"click", {pressAt(cx, cy), releaseAt(cx, cy)}, {true}, true, gui::stateOver},
-        {"two clicks", {pressAt(cx, cy), releaseAt(cx, cy), pressAt(cx, cy), releaseAt(cx, cy)},
-         {true, false}, false, gui::stateOver},
+        {"two clicks",
+         {pressAt(cx, cy), releaseAt(cx, cy), pressAt(cx, cy), releaseAt(cx, cy)},
+         {true, false},
+         false,
+         gui::stateOver},
         {"press only", {pressAt(cx, cy)}, {}, false, gui::stateDown},
         {"press, drag out, release out",
-         {pressAt(cx, cy), dragTo(offX, offY), releaseAt(offX, offY)}, {}, false, gui::stateNormal},
-        {"press, drag out and back, release in",
-         {pressAt(cx, cy), dragTo(offX, offY), dragTo(cx, cy), releaseAt(cx, cy)}, {true}, true,
-         gui::stateOver},
-        {"press elsewhere, release on it", {pressAt(offX, offY), releaseAt(cx, cy)}, {}, false,
+         {pressAt(cx, cy), dragTo(offX, offY), releaseAt(offX, offY)},
+         {},
+         false,
          gui::stateNormal},
-        {"press outside the canvas, release on it", {pressAt(farX, farY), releaseAt(cx, cy)}, {},
-         false, gui::stateNormal},
+        {"press, drag out and back, release in",
+         {pressAt(cx, cy), dragTo(offX, offY), dragTo(cx, cy), releaseAt(cx, cy)},
+         {true},
+         true,
+         gui::stateOver},
+        {"press elsewhere, release on it",
+         {pressAt(offX, offY), releaseAt(cx, cy)},
+         {},
+         false,
+         gui::stateNormal},
+        {"press outside the canvas, release on it",
+         {pressAt(farX, farY), releaseAt(cx, cy)},
+         {},
+         false,
+         gui::stateNormal},
     };
 }
 
 TEST_F(Controls, MomentaryButton) {
-    runScenarios([] { return new gui::Button("B", false, 20, 20, 0, 0, gui::fontMedium); }, momentary);
+    runScenarios([] { return new gui::Button("B", false, 20, 20, 0, 0, gui::fontMedium); },
+                 momentary);
 }
 
 TEST_F(Controls, LabelButton) {
@@ -105,7 +132,8 @@ TEST_F(Controls, LabelButton) {
 }
 
 TEST_F(Controls, LatchingToggle) {
-    runScenarios([] { return new gui::Toggle(0, 0, 16, 16, false, "T", gui::fontMedium); }, latching);
+    runScenarios([] { return new gui::Toggle(0, 0, 16, 16, false, "T", gui::fontMedium); },
+                 latching);
 }
 
 TEST_F(Controls, LabelToggle) {
@@ -115,7 +143,10 @@ TEST_F(Controls, LabelToggle) {
 
 TEST_F(Controls, ImageToggle) {
     runScenarios(
-        [] { return new gui::ImageToggle(0, 0, 22, 18, false, "missing/none.png", "P", gui::fontMedium); },
+        [] {
+            return new gui::ImageToggle(0, 0, 22, 18, false, "missing/none.png", "P",
+                                        gui::fontMedium);
+        },
         latching);
 }
 
@@ -135,7 +166,8 @@ TEST_F(Controls, ClickOnAToggleLabelFlipsIt) {
     auto canvas = makeCanvas();
     ChangeLog log;
     log.listenTo(*canvas);
-    auto* toggle = canvas->addBelow(new gui::Toggle(0, 0, 16, 16, false, "LONG CAPTION", gui::fontMedium));
+    auto* toggle =
+        canvas->addBelow(new gui::Toggle(0, 0, 16, 16, false, "LONG CAPTION", gui::fontMedium));
     const gui::Rect& label = *toggle->labelWidget()->bounds();
     EXPECT_GT(label.absoluteX(), toggle->bounds()->absoluteX() + 16);
     click(label.absoluteX() + label.width / 2, label.absoluteY() + label.height / 2);
@@ -222,13 +254,13 @@ TEST_F(Controls, LabelToggleSizedByTheFormula) {
     EXPECT_EQ(about->bounds()->height, lh + 4 + 4);
     EXPECT_EQ(label.bounds()->x, std::trunc(145 * 0.5f - lw * 0.5f - 1));
     EXPECT_EQ(label.bounds()->y, std::trunc((lh + 8) * 0.5f - lh * 0.5f));
-    EXPECT_EQ(absolute(*about->paddedBounds()),
-              (kit::Rectangle{2, 2, 145 + 4, lh + 8 + 4}));
+    EXPECT_EQ(absolute(*about->paddedBounds()), (kit::Rectangle{2, 2, 145 + 4, lh + 8 + 4}));
 }
 
 TEST_F(Controls, LabelButtonOfWidthZeroTakesItsCaptionsWidth) {
     auto canvas = makeCanvas();
-    auto* button = canvas->addBelow(new gui::LabelButton(0, false, "EXPORT FRAME", gui::fontMedium, 0));
+    auto* button =
+        canvas->addBelow(new gui::LabelButton(0, false, "EXPORT FRAME", gui::fontMedium, 0));
     const float lw = textWidth(*canvas, gui::fontMedium, "EXPORT FRAME");
     EXPECT_EQ(button->labelWidget()->getText(), "EXPORT FRAME");
     EXPECT_EQ(button->bounds()->width, lw + 4 + 4);
@@ -246,8 +278,10 @@ std::string fittedCaption(const gui::Canvas& canvas, std::string text, float wid
 TEST_F(Controls, CaptionsAreShortenedToFit) {
     auto canvas = makeCanvas();
     ASSERT_GT(textWidth(*canvas, gui::fontMedium, "EXPORT FRAME"), 40);
-    auto* button = canvas->addBelow(new gui::LabelButton(40, false, "EXPORT FRAME", gui::fontMedium, 0));
-    auto* toggle = canvas->addBelow(new gui::LabelToggle(40, false, "EXPORT FRAME", gui::fontMedium, 0));
+    auto* button =
+        canvas->addBelow(new gui::LabelButton(40, false, "EXPORT FRAME", gui::fontMedium, 0));
+    auto* toggle =
+        canvas->addBelow(new gui::LabelToggle(40, false, "EXPORT FRAME", gui::fontMedium, 0));
     const std::string buttonText = button->labelWidget()->getText();
     const std::string toggleText = toggle->labelWidget()->getText();
     EXPECT_EQ(buttonText, fittedCaption(*canvas, "EXPORT FRAME", 40, 0));
@@ -260,7 +294,8 @@ TEST_F(Controls, CaptionsAreShortenedToFit) {
     auto* tiny = canvas->addBelow(new gui::LabelButton(1, false, "WIDE", gui::fontMedium, 0));
     EXPECT_EQ(tiny->labelWidget()->getText(), "");
     // Several-byte characters are dropped whole.
-    auto* accents = canvas->addBelow(new gui::LabelButton(20, false, "ÉÉÉÉÉÉÉÉ", gui::fontMedium, 0));
+    auto* accents =
+        canvas->addBelow(new gui::LabelButton(20, false, "ÉÉÉÉÉÉÉÉ", gui::fontMedium, 0));
     const std::string kept = accents->labelWidget()->getText();
     EXPECT_LT(kept.size(), 16u);
     EXPECT_EQ(kept.size() % 2, 0u);
@@ -308,7 +343,8 @@ protected:
 };
 
 TEST_F(ImageToggleLook, PictureTintedByValueAndState) {
-    const kit::Color back(1, 0, 0, 10), outlineHi(2, 0, 0, 20), fill(3, 0, 0, 30), fillHi(4, 0, 0, 40);
+    const kit::Color back(1, 0, 0, 10), outlineHi(2, 0, 0, 20), fill(3, 0, 0, 30),
+        fillHi(4, 0, 0, 40);
     struct Case {
         const char* title;
         bool value;
@@ -326,8 +362,8 @@ TEST_F(ImageToggleLook, PictureTintedByValueAndState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         auto canvas = makeCanvas();
-        auto* toggle = canvas->addBelow(
-            new gui::ImageToggle(0, 0, 22, 18, c.value, dir.file("play.png"), "PLAY", gui::fontMedium));
+        auto* toggle = canvas->addBelow(new gui::ImageToggle(
+            0, 0, 22, 18, c.value, dir.file("play.png"), "PLAY", gui::fontMedium));
         toggle->setBackColor(back);
         toggle->setOutlineHighlightColor(outlineHi);
         toggle->setFillColor(fill);

@@ -72,7 +72,8 @@ TEST_F(CanvasTest, PlacementAgainstTheLastWidget) {
         SCOPED_TRACE(std::to_string(c.placement) + "/" + std::to_string(c.alignment));
         auto canvas = makeCanvas(100, 50, 400, 300);
         canvas->addBelow(new gui::Spacer(0, 0, 50, 20));
-        auto* next = canvas->addPlaced(new gui::Spacer(7, 9, 30, 10), c.placement, c.alignment, false);
+        auto* next =
+            canvas->addPlaced(new gui::Spacer(7, 9, 30, 10), c.placement, c.alignment, false);
         EXPECT_EQ(next->bounds()->x, c.x);
         EXPECT_EQ(next->bounds()->y, c.y);
         EXPECT_EQ(next->bounds()->width, 30);  // only positions change
@@ -124,10 +125,10 @@ TEST_F(CanvasTest, SpacerSpansTheCanvas) {
 
 TEST_F(CanvasTest, FitToWidgetsEnclosesVisibleWidgets) {
     auto canvas = makeCanvas(100, 50, 400, 300);
-    canvas->addBelow(new gui::Spacer(0, 0, 50, 20));   // padded right edge 56, bottom 26
+    canvas->addBelow(new gui::Spacer(0, 0, 50, 20));            // padded right edge 56, bottom 26
     auto* b = canvas->addBelow(new gui::Spacer(0, 0, 80, 10));  // at (4, 30)
     canvas->fitToWidgets();
-    EXPECT_EQ(canvas->bounds()->width, 4 + 84);   // r.x + padded width of the wider
+    EXPECT_EQ(canvas->bounds()->width, 4 + 84);  // r.x + padded width of the wider
     EXPECT_EQ(canvas->bounds()->height, 30 + 14);
     EXPECT_EQ(canvas->paddedBounds()->width, 88 + 4);
     EXPECT_EQ(canvas->bounds()->x, 100);
@@ -417,9 +418,11 @@ TEST_F(CanvasTest, WidgetsOfACanvasThePointerLeftAreNoLongerHovered) {
         auto upper = makeCanvas(0, 0, 600, 100);
         auto lower = makeCanvas(0, 120, 600, 100);
         auto* slider = upper->addBelow(new gui::Slider(500, 16, 0, 1000, 500, "VIDEO 1: "));
-        auto* about = upper->addBelow(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
+        auto* about =
+            upper->addBelow(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
         auto* other = lower->addBelow(new gui::Slider(500, 16, 0, 1000, 500, "TIME: "));
-        for (gui::Widget* hovered : {static_cast<gui::Widget*>(about), static_cast<gui::Widget*>(slider)}) {
+        for (gui::Widget* hovered :
+             {static_cast<gui::Widget*>(about), static_cast<gui::Widget*>(slider)}) {
             send(moveOnto(*hovered));
             ASSERT_EQ(hovered->getState(), gui::stateOver);
             ASSERT_TRUE(hovered->isOutlineHighlightShown());

@@ -19,7 +19,8 @@ class Box : public gui::Widget {
 public:
     Box(float x, float y, float w, float h) {
         rect = std::make_unique<gui::Rect>(x, y, w, h);
-        paddedRect = std::make_unique<gui::Rect>(-padding, -padding, w + 2 * padding, h + 2 * padding);
+        paddedRect =
+            std::make_unique<gui::Rect>(-padding, -padding, w + 2 * padding, h + 2 * padding);
         paddedRect->parent = rect.get();
     }
     void showAll() {
@@ -282,7 +283,8 @@ TEST_F(Drawing, SpacerIsOneFilledBar) {
 TEST_F(Drawing, PictureIsDrawnInItsOwnColoursWithItsLabelBelow) {
     auto canvas = makeCanvas(10, 10, 600, 300);
     kit::Image picture;
-    const std::uint8_t pixels[4 * 2 * 2] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 9};
+    const std::uint8_t pixels[4 * 2 * 2] = {255, 0, 0,   255, 0, 255, 0, 255,
+                                            0,   0, 255, 255, 9, 9,   9, 9};
     picture.setFromPixels(pixels, 2, 2, kit::PixelFormat::rgba);
 
     auto* image = new gui::Image(200, 100, &picture, "HELP");
@@ -395,7 +397,8 @@ TEST_F(Drawing, WidgetsOnTheCanvasEdgeAreDrawnOnlyWhenModal) {
         box->setModal(c.modal);
         recorder.reset();
         canvas->draw();
-        EXPECT_EQ(recorder.ofKind(Kind::rect).size(), c.drawn ? 1u : 0u) << c.x << " modal " << c.modal;
+        EXPECT_EQ(recorder.ofKind(Kind::rect).size(), c.drawn ? 1u : 0u)
+            << c.x << " modal " << c.modal;
     }
 }
 

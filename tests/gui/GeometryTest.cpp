@@ -41,17 +41,13 @@ struct ContainsCase {
 TEST(Rect, ContainsIsStrictOnEveryEdge) {
     const gui::Rect r(10, 20, 30, 40);
     const ContainsCase cases[] = {
-        {10, 30, false},      // left edge
-        {40, 30, false},      // right edge
-        {20, 20, false},      // top edge
-        {20, 60, false},      // bottom edge
-        {10.5f, 20.5f, true},
-        {39.9f, 59.9f, true},
-        {9, 30, false},
-        {41, 30, false},
+        {10, 30, false},  // left edge
+        {40, 30, false},  // right edge
+        {20, 20, false},  // top edge
+        {20, 60, false},  // bottom edge
+        {10.5f, 20.5f, true}, {39.9f, 59.9f, true}, {9, 30, false}, {41, 30, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(r.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
+    for (const auto& c : cases) EXPECT_EQ(r.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
 }
 
 TEST(Rect, ContainsWorksInAbsoluteCoordinates) {
@@ -93,16 +89,16 @@ struct MapCase {
 TEST(MapLinear, RisingFallingClampedAndNot) {
     const MapCase cases[] = {
         {5, 0, 10, 0, 1, true, 0.5f},
-        {15, 0, 10, 0, 1, false, 1.5f},     // extrapolates without clamp
-        {15, 0, 10, 0, 1, true, 1},         // clamped to the top
-        {-5, 0, 10, 0, 1, true, 0},         // clamped to the bottom
+        {15, 0, 10, 0, 1, false, 1.5f},  // extrapolates without clamp
+        {15, 0, 10, 0, 1, true, 1},      // clamped to the top
+        {-5, 0, 10, 0, 1, true, 0},      // clamped to the bottom
         {-5, 0, 10, 0, 1, false, -0.5f},
-        {5, 0, 10, 100, 0, true, 50},       // falling output range
+        {5, 0, 10, 100, 0, true, 50},  // falling output range
         {-1, 0, 10, 100, 0, true, 100},
         {11, 0, 10, 100, 0, true, 0},
         {11, 0, 10, 100, 0, false, -10},
-        {2, 10, 0, 0, 1, true, 0.8f},       // falling input range
-        {7, 3, 3, 10, 20, true, 10},        // empty input range: outputMin
+        {2, 10, 0, 0, 1, true, 0.8f},  // falling input range
+        {7, 3, 3, 10, 20, true, 10},   // empty input range: outputMin
         {7, 3, 3, 10, 20, false, 10},
         {3, 0, FLT_EPSILON / 2, 10, 20, false, 10},  // narrower than epsilon counts as empty
     };

@@ -23,9 +23,9 @@ namespace guitest {
 struct Report {
     gui::Widget* widget = nullptr;
     std::string name;
-    bool value = false;      ///< buttons and toggles
-    float rangeValue = 0;    ///< sliders
-    float normalized = 0;    ///< sliders
+    bool value = false;    ///< buttons and toggles
+    float rangeValue = 0;  ///< sliders
+    float normalized = 0;  ///< sliders
 };
 
 /// Listener that records every notification of a canvas's change event.

@@ -66,7 +66,8 @@ TEST_F(RadioTest, HorizontalLayout) {
     EXPECT_EQ(radio->paddedBounds()->width, x + 2);
     EXPECT_EQ(radio->paddedBounds()->height, 22);
     // Options are positioned inside the group, which the canvas placed at (4, 4).
-    EXPECT_EQ(radio->getToggles()[1]->bounds()->absoluteX(), 4 + radio->getToggles()[0]->paddedBounds()->width);
+    EXPECT_EQ(radio->getToggles()[1]->bounds()->absoluteX(),
+              4 + radio->getToggles()[0]->paddedBounds()->width);
 }
 
 TEST_F(RadioTest, VerticalLayout) {

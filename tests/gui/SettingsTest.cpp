@@ -23,9 +23,7 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 std::string entry(int kind, const std::string& name, const std::string& value) {
     return "<Widget><Kind>" + std::to_string(kind) + "</Kind><Name>" + name + "</Name><Value>" +
@@ -39,7 +37,8 @@ protected:
         play = canvas->appendImageToggle("PLAY_MAIN_BT", "absent.png", false, 22, 18, 0, 0,
                                          gui::fontMedium);
         about = canvas->addBelow(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
-        export_ = canvas->addBelow(new gui::LabelButton(0, false, "EXPORT FRAME", gui::fontMedium, 0));
+        export_ =
+            canvas->addBelow(new gui::LabelButton(0, false, "EXPORT FRAME", gui::fontMedium, 0));
         radio = canvas->appendRadio("RADIO", {"1.0x", "2.0x", "3.0x"}, gui::orientationHorizontal,
                                     gui::fontSmall);
         log.listenTo(*canvas);
@@ -71,8 +70,12 @@ TEST_F(Settings, StoredFileIsASequenceOfWidgetElements) {
         const char* name;
         const char* value;
     } expected[] = {
-        {4, "TIME: ", "42.000000000"}, {20, "PLAY_MAIN_BT", "1"}, {17, "ABOUT", "0"},
-        {2, "1.0x", "0"},             {2, "2.0x", "0"},          {2, "3.0x", "0"},
+        {4, "TIME: ", "42.000000000"},
+        {20, "PLAY_MAIN_BT", "1"},
+        {17, "ABOUT", "0"},
+        {2, "1.0x", "0"},
+        {2, "2.0x", "0"},
+        {2, "3.0x", "0"},
     };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -126,7 +129,7 @@ TEST_F(Settings, RoundTripRestoresValuesAndReportsInFileOrder) {
 
 TEST_F(Settings, RestoredValuesAreReadByTheWidgetFoundByName) {
     const std::string path = dir.file("hand.xml");
-    writeFile(path, entry(4, "ABOUT", "5") +           // the kind in the file is not looked at
+    writeFile(path, entry(4, "ABOUT", "5") +  // the kind in the file is not looked at
                         entry(20, "PLAY_MAIN_BT", "0") + entry(2, "1.0x", "1") +
                         entry(2, "3.0x", "1") + entry(4, "TIME: ", "12345.5"));
     play->setValue(true);
@@ -145,7 +148,7 @@ TEST_F(Settings, BadEntriesAreSkippedOrLeaveTheValue) {
     about->setValue(true);
     const std::string path = dir.file("bad.xml");
     writeFile(path,
-              "<Widget><Kind>4</Kind><Value>1</Value></Widget>\n"  // no name: looked up as NULL
+              "<Widget><Kind>4</Kind><Value>1</Value></Widget>\n"   // no name: looked up as NULL
                   + entry(4, "UNKNOWN", "1")                        // no such widget: skipped
                   + entry(4, "TIME: ", "abc")                       // not a number: kept
                   + entry(4, "TIME: ", "nan")                       // not a value either
@@ -153,8 +156,8 @@ TEST_F(Settings, BadEntriesAreSkippedOrLeaveTheValue) {
                   + "<Widget><Name>PLAY_MAIN_BT</Name></Widget>\n"  // no value: kept, reported
                   + entry(4, "TIME: ", "-1e300"));                  // far below: the minimum
     canvas->restoreValues(path);
-    EXPECT_EQ(log.names(), (std::vector<std::string>{"TIME: ", "TIME: ", "ABOUT", "PLAY_MAIN_BT",
-                                                     "TIME: "}));
+    EXPECT_EQ(log.names(),
+              (std::vector<std::string>{"TIME: ", "TIME: ", "ABOUT", "PLAY_MAIN_BT", "TIME: "}));
     EXPECT_FLOAT_EQ(log.reports[0].rangeValue, 300);
     EXPECT_FLOAT_EQ(log.reports[1].rangeValue, 300);
     EXPECT_TRUE(about->getValue());
@@ -163,7 +166,8 @@ TEST_F(Settings, BadEntriesAreSkippedOrLeaveTheValue) {
 }
 
 TEST_F(Settings, EntryWithoutNameFindsAWidgetNamedNull) {
-    auto* nullToggle = canvas->addBelow(new gui::Toggle(0, 0, 16, 16, false, "NULL", gui::fontSmall));
+    auto* nullToggle =
+        canvas->addBelow(new gui::Toggle(0, 0, 16, 16, false, "NULL", gui::fontSmall));
     const std::string path = dir.file("null.xml");
     writeFile(path, "<Widget><Kind>2</Kind><Value>1</Value></Widget>\n");
     canvas->restoreValues(path);
@@ -181,7 +185,8 @@ TEST_F(Settings, BadFilesRestoreNothing) {
         {"truncated", full.substr(0, full.size() / 2 + 7)},
         {"malformed", "<Widget><Name>TIME: </Name><Value>5</Widget></Value>"},
         {"not xml", "\x01\x02 binary \xff\xfe"},
-        {"other elements", "<Settings><Widget><Name>ABOUT</Name><Value>1</Value></Widget></Settings>"},
+        {"other elements",
+         "<Settings><Widget><Name>ABOUT</Name><Value>1</Value></Widget></Settings>"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.title);
@@ -212,12 +217,13 @@ TEST_F(Settings, UnwritablePathLeavesNoFileBehind) {
 
     // A good store over an existing file replaces it whole.
     const std::string path = dir.file("values.xml");
-    writeFile(path, "old contents that are longer than the new ones will be, by a good margin"
-                    "......................................................................"
-                    "......................................................................"
-                    "......................................................................"
-                    "......................................................................"
-                    "......................................................................");
+    writeFile(path,
+              "old contents that are longer than the new ones will be, by a good margin"
+              "......................................................................"
+              "......................................................................"
+              "......................................................................"
+              "......................................................................"
+              "......................................................................");
     canvas->storeValues(path);
     kit::XmlSettings doc;
     ASSERT_TRUE(doc.load(path));
@@ -229,7 +235,8 @@ TEST_F(Settings, NamesWithBlanksAndMarkupSurviveTheRoundTrip) {
     auto other = makeCanvas();
     ChangeLog otherLog;
     otherLog.listenTo(*other);
-    auto* odd = other->addBelow(new gui::Toggle(0, 0, 16, 16, true, "  A <b>&\"odd\" name ", gui::fontSmall));
+    auto* odd = other->addBelow(
+        new gui::Toggle(0, 0, 16, 16, true, "  A <b>&\"odd\" name ", gui::fontSmall));
     auto* blank = other->addBelow(new gui::Toggle(0, 0, 16, 16, true, "", gui::fontSmall));
     const std::string path = dir.file("odd.xml");
     other->storeValues(path);

@@ -38,7 +38,8 @@ std::string cached(const std::string& name, const std::function<bool(const std::
 bool cutShort(const std::string& from, const std::string& to, double share) {
     const std::string bytes = readWhole(from);
     if (bytes.empty()) return false;
-    return writeWhole(to, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * share)));
+    return writeWhole(
+        to, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * share)));
 }
 
 std::string barcode(const std::string& name, int frames, int width, int height,
@@ -81,9 +82,10 @@ std::string textNamedMp4() {
 std::string truncatedMp4() {
     return cached("truncated.mp4", [](const std::string& path) {
         const std::string whole = path + ".whole.mp4";
-        const bool made = testsupport::makeBarcodeClip(whole, 90, 320, 180, 30,
-                                                       std::string(x264) + " -movflags +faststart") &&
-                          cutShort(whole, path, 0.55);
+        const bool made =
+            testsupport::makeBarcodeClip(whole, 90, 320, 180, 30,
+                                         std::string(x264) + " -movflags +faststart") &&
+            cutShort(whole, path, 0.55);
         std::remove(whole.c_str());
         return made;
     });
@@ -114,14 +116,18 @@ std::string oddSizeClip() { return barcode("odd-size.mp4", 30, 321, 181, x264Any
 std::string oneFrameClip() { return barcode("one-frame.mp4", 1, 320, 180); }
 std::string noCountMkv() { return barcode("no-count.mkv", 60, 320, 180); }
 std::string bulkyClip() {
-    return barcode("bulky.mp4", 120, 320, 180, "-c:v libx264 -preset ultrafast -qp 0 -g 1 -pix_fmt yuv444p");
+    return barcode("bulky.mp4", 120, 320, 180,
+                   "-c:v libx264 -preset ultrafast -qp 0 -g 1 -pix_fmt yuv444p");
 }
-std::string rawStream() { return barcode("raw.h264", 60, 320, 180, std::string(x264) + " -f h264"); }
+std::string rawStream() {
+    return barcode("raw.h264", 60, 320, 180, std::string(x264) + " -f h264");
+}
 
 std::string wrongCountAvi() {
     return cached("wrong-count.avi", [](const std::string& path) {
         const std::string right = path + ".right.avi";
-        if (!testsupport::makeBarcodeClip(right, 60, 320, 180, 30, "-c:v mjpeg -q:v 3")) return false;
+        if (!testsupport::makeBarcodeClip(right, 60, 320, 180, 30, "-c:v mjpeg -q:v 3"))
+            return false;
         std::string bytes = readWhole(right);
         std::remove(right.c_str());
         // The main header's total frame count is the fifth 32-bit word after "avih"
@@ -130,7 +136,8 @@ std::string wrongCountAvi() {
             const size_t at = bytes.find(tag);
             if (at == std::string::npos) return false;
             const size_t offset = at + 8 + 4 * wordsAfter;
-            for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+            for (int i = 0; i < 4; ++i)
+                bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xff);
             return true;
         };
         return patch("avih", 4, 6000) && patch("strh", 8, 6000) && writeWhole(path, bytes);

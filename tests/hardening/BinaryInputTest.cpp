@@ -20,12 +20,12 @@
 
 namespace hardening {
 
-using testsupport::LaunchOptions;
-using testsupport::RunResult;
-using testsupport::runProgram;
 using testsupport::cannotDropPermissionOverride;
-using testsupport::Workspace;
 using testsupport::hasSanitizerReport;
+using testsupport::LaunchOptions;
+using testsupport::runProgram;
+using testsupport::RunResult;
+using testsupport::Workspace;
 namespace {
 
 constexpr int windowWidth = 1300, windowHeight = 650;
@@ -38,7 +38,7 @@ struct BinaryCase {
     int status;                      ///< expected exit status
     std::vector<std::string> lines;  ///< each must be (part of) one printed line; "a|b": either
     bool snapshot;                   ///< whether the picture must be written
-    int shown1 = notChecked;         ///< frame index the picture shows for video 1 (-1: none readable)
+    int shown1 = notChecked;  ///< frame index the picture shows for video 1 (-1: none readable)
     int shown2 = notChecked;
     bool withoutPermissionOverride = false;
 };
@@ -58,8 +58,8 @@ std::function<std::vector<std::string>(Workspace&)> named(std::function<std::str
 }
 
 /// A prepare step that replaces one interface file (empty bytes: removes it).
-std::function<std::vector<std::string>(Workspace&)> interfaceFile(const std::string& relative,
-                                                                  std::function<std::string(const std::string&)> spoil) {
+std::function<std::vector<std::string>(Workspace&)> interfaceFile(
+    const std::string& relative, std::function<std::string(const std::string&)> spoil) {
     return [=](Workspace& w) {
         const std::string path = w.file("data/" + relative);
         const std::string spoiled = spoil(readWhole(path));
@@ -103,20 +103,53 @@ bool printedLine(const std::string& out, const std::string& expected) {
 std::vector<BinaryCase> cases() {
     using namespace files;
     return {
-        {"ZeroByteFile", named(zeroBytes, goodClip, "0,7"), 0, {"unable to load video"}, true, notChecked, 7},
-        {"TextFileNamedMp4", named(goodClip, textNamedMp4, "9,0"), 0, {"unable to load video"}, true, 9},
-        {"AudioOnly", named(audioOnly, goodClip, "0,4"), 0, {"unable to load video"}, true, notChecked, 4},
+        {"ZeroByteFile",
+         named(zeroBytes, goodClip, "0,7"),
+         0,
+         {"unable to load video"},
+         true,
+         notChecked,
+         7},
+        {"TextFileNamedMp4",
+         named(goodClip, textNamedMp4, "9,0"),
+         0,
+         {"unable to load video"},
+         true,
+         9},
+        {"AudioOnly",
+         named(audioOnly, goodClip, "0,4"),
+         0,
+         {"unable to load video"},
+         true,
+         notChecked,
+         4},
         {"TruncatedMp4BeforeTheCut", named(truncatedMp4, goodClip, "20,3"), 0, {}, true, 20, 3},
         // The slider's range ends at the frames the file really holds, one past
         // the last: the seek to that top fails and the first picture stays.
-        {"TruncatedMp4PastTheCut", named(truncatedMp4, goodClip, "85,3"), 0, {"cannot read frame "}, true, 0, 3},
-        {"TruncatedMkvPastTheCut", named(truncatedMkv, goodClip, "85,3"), 0, {"cannot read frame "}, true, 0, 3},
+        {"TruncatedMp4PastTheCut",
+         named(truncatedMp4, goodClip, "85,3"),
+         0,
+         {"cannot read frame "},
+         true,
+         0,
+         3},
+        {"TruncatedMkvPastTheCut",
+         named(truncatedMkv, goodClip, "85,3"),
+         0,
+         {"cannot read frame "},
+         true,
+         0,
+         3},
         {"DirectoryNamedAsVideo",
          [](Workspace& w) {
              mkdir(w.file("folder.mp4").c_str(), 0755);
              return videos(w.file("folder.mp4"), files::goodClip(), "0,2");
          },
-         0, {"unable to load video"}, true, notChecked, 2},
+         0,
+         {"unable to load video"},
+         true,
+         notChecked,
+         2},
         {"DirectoryAmongTheVideos",
          [](Workspace& w) {
              mkdir(w.file("data/video/a-folder").c_str(), 0755);
@@ -124,7 +157,11 @@ std::vector<BinaryCase> cases() {
              w.addVideo("c.mp4", files::goodClip());
              return std::vector<std::string>{"--at", "3,3"};
          },
-         0, {"Error: More than 2 video were found", "unable to load video"}, true, notChecked, 3},
+         0,
+         {"Error: More than 2 video were found", "unable to load video"},
+         true,
+         notChecked,
+         3},
         {"UnreadableFile",
          [](Workspace& w) {
              writeWhole(w.file("locked.mp4"), readWhole(files::goodClip()));
@@ -132,46 +169,132 @@ std::vector<BinaryCase> cases() {
              w.openToAll();
              return videos(w.file("locked.mp4"), files::goodClip(), "0,5");
          },
-         0, {"unable to load video"}, true, notChecked, 5, true},
-        {"VeryDifferentSizesAndProportions", named(wideClip, tallClip, "12,13"), 0, {"570, 42.75"}, true, 12},
-        {"OnePixelBesideCinemaSize", named(onePixelClip, cinemaClip, "9,3"), 0, {"410, 410"}, true, notChecked, 3},
+         0,
+         {"unable to load video"},
+         true,
+         notChecked,
+         5,
+         true},
+        {"VeryDifferentSizesAndProportions",
+         named(wideClip, tallClip, "12,13"),
+         0,
+         {"570, 42.75"},
+         true,
+         12},
+        {"OnePixelBesideCinemaSize",
+         named(onePixelClip, cinemaClip, "9,3"),
+         0,
+         {"410, 410"},
+         true,
+         notChecked,
+         3},
         {"OddWidthAndHeight", named(oddSizeClip, oddSizeClip, "7,29"), 0, {}, true, 7, 29},
         {"OneFrameVideo", named(oneFrameClip, goodClip, "0,59"), 0, {}, true, 0, 59},
-        {"OneFrameVideoAskedForItsSecondFrame", named(oneFrameClip, goodClip, "1,1"), 0,
-         {"cannot read frame 1"}, true, 0, 1},
+        {"OneFrameVideoAskedForItsSecondFrame",
+         named(oneFrameClip, goodClip, "1,1"),
+         0,
+         {"cannot read frame 1"},
+         true,
+         0,
+         1},
         {"NoFrameCountInContainer", named(noCountMkv, goodClip, "59,30"), 0, {}, true, 59, 30},
         // Frames are told apart by their timestamps; a bare stream has none, so it
         // is refused with the usual message and the other video still plays.
-        {"BareStreamWithoutContainer", named(rawStream, goodClip, "59,30"), 0, {"unable to load video"}, true,
-         notChecked, 30},
-        {"ContainerClaimsTooManyFrames", named(wrongCountAvi, goodClip, "59,30"), 0, {}, true, 59, 30},
+        {"BareStreamWithoutContainer",
+         named(rawStream, goodClip, "59,30"),
+         0,
+         {"unable to load video"},
+         true,
+         notChecked,
+         30},
+        {"ContainerClaimsTooManyFrames",
+         named(wrongCountAvi, goodClip, "59,30"),
+         0,
+         {},
+         true,
+         59,
+         30},
         // Whether the slider already knows the true count (and so stops the request at 60)
         // depends on whether the frame index was finished before the window opened.
-        {"ContainerClaimsTooManyFramesAskedPastTheEnd", named(wrongCountAvi, goodClip, "100,30"), 0,
-         {"cannot read frame 60|cannot read frame 100"}, true, 0, 30},
-        {"FontMissing", interfaceFile("GUI/DejaVuSans-Bold.ttf", removed), 0, {"cannot load font"}, true, 5, 6},
-        {"FontCorrupt", interfaceFile("GUI/DejaVuSans-Bold.ttf", garbage), 0, {"cannot load font"}, true, 5, 6},
+        {"ContainerClaimsTooManyFramesAskedPastTheEnd",
+         named(wrongCountAvi, goodClip, "100,30"),
+         0,
+         {"cannot read frame 60|cannot read frame 100"},
+         true,
+         0,
+         30},
+        {"FontMissing",
+         interfaceFile("GUI/DejaVuSans-Bold.ttf", removed),
+         0,
+         {"cannot load font"},
+         true,
+         5,
+         6},
+        {"FontCorrupt",
+         interfaceFile("GUI/DejaVuSans-Bold.ttf", garbage),
+         0,
+         {"cannot load font"},
+         true,
+         5,
+         6},
         {"FontTruncated", interfaceFile("GUI/DejaVuSans-Bold.ttf", halved), 0, {}, true, 5, 6},
-        {"PlayPictureMissing", interfaceFile("GUI/play.png", removed), 0, {"cannot load image"}, true, 5, 6},
-        {"PlayPictureCorrupt", interfaceFile("GUI/play.png", garbage), 0, {"cannot load image"}, true, 5, 6},
-        {"PlayPictureTruncated", interfaceFile("GUI/play.png", halved), 0, {"cannot load image"}, true, 5, 6},
-        {"HelpPictureMissing", interfaceFile("how2.PNG", removed), 0, {"cannot load image"}, true, 5, 6},
-        {"HelpPictureCorrupt", interfaceFile("how2.PNG", garbage), 0, {"cannot load image"}, true, 5, 6},
+        {"PlayPictureMissing",
+         interfaceFile("GUI/play.png", removed),
+         0,
+         {"cannot load image"},
+         true,
+         5,
+         6},
+        {"PlayPictureCorrupt",
+         interfaceFile("GUI/play.png", garbage),
+         0,
+         {"cannot load image"},
+         true,
+         5,
+         6},
+        {"PlayPictureTruncated",
+         interfaceFile("GUI/play.png", halved),
+         0,
+         {"cannot load image"},
+         true,
+         5,
+         6},
+        {"HelpPictureMissing",
+         interfaceFile("how2.PNG", removed),
+         0,
+         {"cannot load image"},
+         true,
+         5,
+         6},
+        {"HelpPictureCorrupt",
+         interfaceFile("how2.PNG", garbage),
+         0,
+         {"cannot load image"},
+         true,
+         5,
+         6},
         {"HelpPictureTruncated", interfaceFile("how2.PNG", halved), 0, {}, true, 5, 6},
-        {"NoVideosInTheFolder", [](Workspace&) { return std::vector<std::string>{}; }, 1,
-         {"Two videos are needed"}, false},
+        {"NoVideosInTheFolder",
+         [](Workspace&) { return std::vector<std::string>{}; },
+         1,
+         {"Two videos are needed"},
+         false},
         {"OneVideoInTheFolder",
          [](Workspace& w) {
              w.addVideo("only.mp4", files::goodClip());
              return std::vector<std::string>{};
          },
-         1, {"Two videos are needed"}, false},
+         1,
+         {"Two videos are needed"},
+         false},
         {"SnapshotPathIsADirectory",
          [](Workspace& w) {
              mkdir(w.file("shot.png").c_str(), 0755);
              return videos(files::goodClip(), files::goodClip());
          },
-         1, {"cannot write snapshot"}, false},
+         1,
+         {"cannot write snapshot"},
+         false},
     };
 }
 
@@ -224,10 +347,13 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     ASSERT_FALSE(run.timedOut) << said;
     EXPECT_FALSE(hasSanitizerReport(run.err)) << said;
     EXPECT_EQ(run.status, c.status) << said;
-    for (const std::string& line : c.lines) EXPECT_TRUE(printedLine(run.out, line)) << line << "\n" << said;
+    for (const std::string& line : c.lines)
+        EXPECT_TRUE(printedLine(run.out, line)) << line << "\n" << said;
 
-    for (const auto& [path, bytes] : inputs) EXPECT_EQ(readWhole(path), bytes) << path << " changed";
-    EXPECT_NE(access(workspace.file("frames.txt").c_str(), F_OK), 0) << "frames.txt written unasked";
+    for (const auto& [path, bytes] : inputs)
+        EXPECT_EQ(readWhole(path), bytes) << path << " changed";
+    EXPECT_NE(access(workspace.file("frames.txt").c_str(), F_OK), 0)
+        << "frames.txt written unasked";
 
     struct stat shotInfo {};
     const bool shotWritten = stat(shotPath.c_str(), &shotInfo) == 0 && S_ISREG(shotInfo.st_mode);
@@ -241,7 +367,8 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         double shownWidth = 0, shownHeight = 0;
-        if (std::sscanf(line.c_str(), "%lf, %lf", &shownWidth, &shownHeight) == 2 && shownHeight > 0) {
+        if (std::sscanf(line.c_str(), "%lf, %lf", &shownWidth, &shownHeight) == 2 &&
+            shownHeight > 0) {
             aspect = shownWidth / shownHeight;
             break;
         }
@@ -257,7 +384,8 @@ TEST_P(BinaryInput, EndsAsExpectedAndTouchesNoInput) {
 // Arguments the program does not understand are echoed in its one-line message;
 // control characters in them must not break the line or reach the terminal raw.
 TEST(CommandLine, UnknownOptionIsOneLineWhateverItHolds) {
-    const std::string arguments[] = {"--at\n0,118", "--\x1b[2J\x1b]0;title\x07", "-\r\x7f", "--x\ty"};
+    const std::string arguments[] = {"--at\n0,118", "--\x1b[2J\x1b]0;title\x07", "-\r\x7f",
+                                     "--x\ty"};
     for (const std::string& argument : arguments) {
         SCOPED_TRACE(argument);
         LaunchOptions options;
@@ -273,7 +401,9 @@ TEST(CommandLine, UnknownOptionIsOneLineWhateverItHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, BinaryInput, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<BinaryCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BinaryCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace hardening

@@ -17,8 +17,8 @@
 
 namespace hardening {
 
-using testsupport::dropPermissionOverride;
 using testsupport::cannotDropPermissionOverride;
+using testsupport::dropPermissionOverride;
 using testsupport::Workspace;
 namespace {
 
@@ -26,7 +26,8 @@ std::vector<std::string> folderEntries(const std::string& path) {
     std::vector<std::string> names;
     if (DIR* dir = opendir(path.c_str())) {
         while (dirent* e = readdir(dir))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
         closedir(dir);
     }
     std::sort(names.begin(), names.end());
@@ -41,7 +42,9 @@ std::string exportFrames(apptest::Player& player) {
     return player.takeOutput();
 }
 
-size_t countLines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t countLines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class ExportNotWritable : public testing::Test {
 protected:
@@ -71,7 +74,8 @@ TEST_F(ExportNotWritable, FolderNamedFramesTxtIsReportedAndLeftAlone) {
     std::remove(workspace.file("frames.txt/keep").c_str());
     rmdir(workspace.file("frames.txt").c_str());
     EXPECT_EQ(exportFrames(player), "Wrote frame number to frames.txt\n");
-    EXPECT_EQ(readWhole(workspace.file("frames.txt")), "Video 1\t-\tVideo 2\t-\tMain \n0 -  0 - 0\n");
+    EXPECT_EQ(readWhole(workspace.file("frames.txt")),
+              "Video 1\t-\tVideo 2\t-\tMain \n0 -  0 - 0\n");
 }
 
 // A read-only folder stops only those without root's override, so the export
@@ -99,7 +103,8 @@ TEST_F(ExportNotWritable, ReadOnlyFolderIsReportedAndGetsNoFile) {
     waitpid(child, &status, 0);
     chmod(workspace.path().c_str(), 0755);
     ASSERT_TRUE(WIFEXITED(status)) << "the export crashed";
-    if (WEXITSTATUS(status) == cannotDropPermissionOverride) GTEST_SKIP() << "cannot give up root's override here";
+    if (WEXITSTATUS(status) == cannotDropPermissionOverride)
+        GTEST_SKIP() << "cannot give up root's override here";
     EXPECT_EQ(WEXITSTATUS(status), reported);
     EXPECT_EQ(folderEntries(workspace.path()), before);
 }
@@ -124,7 +129,8 @@ TEST_F(ExportNotWritable, WriteProtectedFileIsReportedAndKeptAsItWas) {
     // Made writable again, it is written and keeps the mode the user gave it.
     chmod(workspace.file("frames.txt").c_str(), 0640);
     EXPECT_EQ(exportFrames(player), "Wrote frame number to frames.txt\n");
-    EXPECT_EQ(readWhole(workspace.file("frames.txt")), "Video 1\t-\tVideo 2\t-\tMain \n0 -  0 - 0\n");
+    EXPECT_EQ(readWhole(workspace.file("frames.txt")),
+              "Video 1\t-\tVideo 2\t-\tMain \n0 -  0 - 0\n");
     ASSERT_EQ(stat(workspace.file("frames.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
@@ -152,14 +158,16 @@ TEST_F(ExportNotWritable, SomeoneElsesFileIsReportedAndKeptAsItWas) {
             said = exportFrames(player);
         }
         std::cerr << said;
-        const bool ok = said.rfind("Export failed: cannot write frames.txt", 0) == 0 && countLines(said) == 1;
+        const bool ok =
+            said.rfind("Export failed: cannot write frames.txt", 0) == 0 && countLines(said) == 1;
         _exit(ok ? reported : notReported);
     }
     ASSERT_GT(child, 0);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the export crashed";
-    if (WEXITSTATUS(status) == cannotDropPermissionOverride) GTEST_SKIP() << "cannot give up root's override here";
+    if (WEXITSTATUS(status) == cannotDropPermissionOverride)
+        GTEST_SKIP() << "cannot give up root's override here";
     EXPECT_EQ(WEXITSTATUS(status), reported);
     EXPECT_EQ(readWhole(workspace.file("frames.txt")), "theirs");
     struct stat info {};

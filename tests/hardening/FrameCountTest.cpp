@@ -48,14 +48,14 @@ TEST_P(FrameCount, IsTheNumberOfFramesDelivered) {
     EXPECT_EQ(testsupport::readBarcode(picture), last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Video, FrameCount,
-                         testing::Values(CountCase{"Whole", files::goodClip},
-                                         CountCase{"OneFrame", files::oneFrameClip},
-                                         CountCase{"NoCountInContainer", files::noCountMkv},
-                                         CountCase{"ContainerClaimsTooMany", files::wrongCountAvi},
-                                         CountCase{"TruncatedMkv", files::truncatedMkv},
-                                         CountCase{"TruncatedMp4IndexAtTheFront", files::truncatedMp4}),
-                         [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Video, FrameCount,
+    testing::Values(CountCase{"Whole", files::goodClip}, CountCase{"OneFrame", files::oneFrameClip},
+                    CountCase{"NoCountInContainer", files::noCountMkv},
+                    CountCase{"ContainerClaimsTooMany", files::wrongCountAvi},
+                    CountCase{"TruncatedMkv", files::truncatedMkv},
+                    CountCase{"TruncatedMp4IndexAtTheFront", files::truncatedMp4}),
+    [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace hardening

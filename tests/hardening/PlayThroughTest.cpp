@@ -47,7 +47,8 @@ protected:
         if (said.find("cannot read frame") != std::string::npos) return;
         for (int video : {1, 2}) {
             if (video == 1 && !GetParam().readable1) continue;
-            gui::Slider* slider = video == 1 ? player.app().getVideo1().slider : player.app().getVideo2().slider;
+            gui::Slider* slider =
+                video == 1 ? player.app().getVideo1().slider : player.app().getVideo2().slider;
             const int frame = static_cast<int>(slider->getRangeValue() + 0.5f);
             const int count = static_cast<int>(video == 1 ? player.app().getVideo1().frameCount
                                                           : player.app().getVideo2().frameCount);
@@ -55,8 +56,9 @@ protected:
             const int expected = frame >= count ? count - 1 : frame;
             const int shown = player.shown(video);
             if (shown != expected) {
-                ADD_FAILURE() << when << ": video " << video << " shows " << shown << ", its slider says "
-                              << frame << " of " << count << "\n" << said;
+                ADD_FAILURE() << when << ": video " << video << " shows " << shown
+                              << ", its slider says " << frame << " of " << count << "\n"
+                              << said;
                 failures_++;
             }
         }
@@ -137,7 +139,9 @@ TEST(MainPlay, KeepsTheLastPictureWhenTheFileIsCutWhilePlaying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, PlayThrough, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<PlayCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace hardening

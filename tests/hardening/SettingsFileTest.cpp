@@ -22,8 +22,8 @@
 
 namespace hardening {
 
-using testsupport::Workspace;
 using testsupport::programData;
+using testsupport::Workspace;
 namespace {
 
 std::string entry(const std::string& name, const std::string& value) {
@@ -49,9 +49,10 @@ std::vector<SettingsCase> cases() {
     return {
         {"EmptyFile", [](const std::string& p) { writeWhole(p, ""); }, 300, false, 0},
         {"CutInsideAnElement",
-         [](const std::string& p) { writeWhole(p, entry("TIME: ", "500") + "<Widget><Name>ABO"); }, 300,
-         false, 0},
-        {"NotXml", [](const std::string& p) { writeWhole(p, std::string("\0\x89PNG\r\n\x1a\n", 9)); }, 300,
+         [](const std::string& p) { writeWhole(p, entry("TIME: ", "500") + "<Widget><Name>ABO"); },
+         300, false, 0},
+        {"NotXml",
+         [](const std::string& p) { writeWhole(p, std::string("\0\x89PNG\r\n\x1a\n", 9)); }, 300,
          false, 0},
         {"ADirectory", [](const std::string& p) { mkdir(p.c_str(), 0755); }, 300, false, 0},
         // A hundred thousand entries, the last one wins: read in one pass, not one
@@ -63,7 +64,8 @@ std::vector<SettingsCase> cases() {
          700, false, 1},
         {"HundredThousandEntriesOfOneWidget",
          [](const std::string& p) {
-             writeWhole(p, repeated(entry("ABOUT", "1") + entry("ABOUT", "0"), 50000) + entry("ABOUT", "1"));
+             writeWhole(p, repeated(entry("ABOUT", "1") + entry("ABOUT", "0"), 50000) +
+                               entry("ABOUT", "1"));
          },
          300, true, 100001},
         {"NestedAMillionDeep",
@@ -72,9 +74,12 @@ std::vector<SettingsCase> cases() {
          },
          300, false, 0},
         {"TenMegabyteName",
-         [](const std::string& p) { writeWhole(p, entry(std::string(10 << 20, 'N'), "1")); }, 300, false, 0},
+         [](const std::string& p) { writeWhole(p, entry(std::string(10 << 20, 'N'), "1")); }, 300,
+         false, 0},
         {"TenMegabyteValue",
-         [](const std::string& p) { writeWhole(p, entry("TIME: ", "5" + std::string(10 << 20, '0'))); },
+         [](const std::string& p) {
+             writeWhole(p, entry("TIME: ", "5" + std::string(10 << 20, '0')));
+         },
          1000, false, 1},
         {"HugeNumbers",
          [](const std::string& p) {
@@ -119,7 +124,9 @@ TEST_P(SettingsFile, RestoresOnlyWhatTheFileHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, SettingsFile, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SettingsCase>& info) {
+                             return info.param.name;
+                         });
 
 // Reading the elements of one name in turn goes on from the last one found;
 // any other order, nesting, appending and reloading must still find the
@@ -143,8 +150,7 @@ TEST(SettingsLookup, FindsElementsByIndexInAnyOrder) {
         settings.popTag();
         return n;
     };
-    for (int which : {0, 1, 2, 4, 3, 0, 4, 2, 1})
-        EXPECT_EQ(numberOf(which), which);
+    for (int which : {0, 1, 2, 4, 3, 0, 4, 2, 1}) EXPECT_EQ(numberOf(which), which);
     EXPECT_EQ(numberOf(5), -1);
 
     EXPECT_EQ(settings.addTag("W"), 5);  // appended after a lookup of the fourth

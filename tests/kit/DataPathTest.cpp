@@ -50,7 +50,8 @@ TEST(DataPath, DataRootIsTheOverrideOrTheFirstFolderBesideTheProgramThatExists) 
     const std::string a = dir.file("a"), b = dir.file("b"), none = dir.file("none");
     const std::string cwd = fs::current_path().string();
     // executableFolder() is "/x/y/": the folder above it is "/x/".
-    const std::string programParent = fs::path(kit::executableFolder()).parent_path().parent_path().string() + "/";
+    const std::string programParent =
+        fs::path(kit::executableFolder()).parent_path().parent_path().string() + "/";
 
     struct Case {
         const char* what;
@@ -76,13 +77,17 @@ TEST(DataPath, DataRootIsTheOverrideOrTheFirstFolderBesideTheProgramThatExists) 
 TEST(DataPath, AnUnusableFileIsReportedOnceByItsFullPath) {
     const std::string cwd = std::filesystem::current_path().string();
     testing::internal::CaptureStdout();
-    for (int use = 0; use < 3; ++use) kit::reportUnusableFile("cannot load font", "report-once/font.ttf");
+    for (int use = 0; use < 3; ++use)
+        kit::reportUnusableFile("cannot load font", "report-once/font.ttf");
     kit::reportUnusableFile("cannot load font", "report-once/font.ttf", " at 8 points");
     kit::reportUnusableFile("cannot load font", "report-once/other.ttf");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "cannot load font \"" + cwd + "/report-once/font.ttf\"\n"
-              "cannot load font \"" + cwd + "/report-once/font.ttf\" at 8 points\n"
-              "cannot load font \"" + cwd + "/report-once/other.ttf\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cannot load font \"" + cwd +
+                                                          "/report-once/font.ttf\"\n"
+                                                          "cannot load font \"" +
+                                                          cwd +
+                                                          "/report-once/font.ttf\" at 8 points\n"
+                                                          "cannot load font \"" +
+                                                          cwd + "/report-once/other.ttf\"\n");
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST_F(FontTest, LoadingAgainGivesTheSameFontUnlessTheFileChanged) {
     const std::string folder = testing::TempDir() + "font-again/";
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
     std::ifstream original(std::string(FRAMEPAIR_DATA_DIR) + fontFile, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()};
+    const std::string bytes{std::istreambuf_iterator<char>(original),
+                            std::istreambuf_iterator<char>()};
     ASSERT_FALSE(bytes.empty());
     std::ofstream(folder + "font.ttf", std::ios::binary) << bytes;
     kit::setDataRoot(folder);
@@ -96,7 +97,8 @@ TEST_F(FontTest, LoadingAgainGivesTheSameFontUnlessTheFileChanged) {
     kit::TrueTypeFont first, second;
     ASSERT_TRUE(first.load("font.ttf", 8));
     ASSERT_TRUE(second.load("font.ttf", 8));
-    EXPECT_EQ(second.getStringBoundingBox("VIDEO 1: 75.00", 0, 0), first.getStringBoundingBox("VIDEO 1: 75.00", 0, 0));
+    EXPECT_EQ(second.getStringBoundingBox("VIDEO 1: 75.00", 0, 0),
+              first.getStringBoundingBox("VIDEO 1: 75.00", 0, 0));
     EXPECT_EQ(second.lineHeight(), first.lineHeight());
     EXPECT_EQ(cv::norm(second.atlas().pixels(), first.atlas().pixels(), cv::NORM_INF), 0);
 

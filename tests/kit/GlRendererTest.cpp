@@ -43,7 +43,8 @@ public:
         for (const Swatch& swatch : swatches()) {
             const int channels = static_cast<int>(swatch.pixel.size());
             std::vector<std::uint8_t> pixels;
-            for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), swatch.pixel.begin(), swatch.pixel.end());
+            for (int i = 0; i < 16; ++i)
+                pixels.insert(pixels.end(), swatch.pixel.begin(), swatch.pixel.end());
             images_.emplace_back();
             images_.back().setFromPixels(pixels.data(), 4, 4, swatch.format);
             EXPECT_EQ(images_.back().pixels().channels(), channels);

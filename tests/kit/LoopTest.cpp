@@ -68,7 +68,8 @@ struct Listener {
                           std::to_string(a.button));
     }
     void onResize(kit::ResizeEventArgs& a) {
-        journal.push_back(name + " resize " + std::to_string(a.width) + "," + std::to_string(a.height));
+        journal.push_back(name + " resize " + std::to_string(a.width) + "," +
+                          std::to_string(a.height));
     }
 };
 

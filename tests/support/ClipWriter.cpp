@@ -16,15 +16,15 @@ namespace {
 // Writes frames to an ffmpeg process; drawFrame(i) gives frame i.
 template <typename DrawFrame>
 bool pipeFrames(const std::string& path, int frames, int width, int height, double fps,
-                const std::string& encoderArgs, DrawFrame drawFrame)
-{
+                const std::string& encoderArgs, DrawFrame drawFrame) {
     if (frames <= 0 || width <= 0 || height <= 0 || fps <= 0) {
         std::cerr << "makeClip: bad clip parameters for " << path << "\n";
         return false;
     }
     std::ostringstream command;
-    command << "ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt bgr24 -s " << width << "x"
-            << height << " -r " << fps << " -i - " << encoderArgs << " " << shellQuote(path);
+    command << "ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt bgr24 -s "
+            << width << "x" << height << " -r " << fps << " -i - " << encoderArgs << " "
+            << shellQuote(path);
 
     // A failing ffmpeg closes the pipe early: report it rather than die of SIGPIPE.
     auto previous = std::signal(SIGPIPE, SIG_IGN);
@@ -45,17 +45,14 @@ bool pipeFrames(const std::string& path, int frames, int width, int height, doub
 
 }  // namespace
 
-std::string shellQuote(const std::string& text)
-{
+std::string shellQuote(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
 bool makeBarcodeClip(const std::string& path, int frames, int width, int height, double fps,
-                     const std::string& encoderArgs)
-{
+                     const std::string& encoderArgs) {
     if (frames - 1 > kMaxBarcodeIndex) {
         std::cerr << "makeBarcodeClip: at most " << kMaxBarcodeIndex + 1 << " frames\n";
         return false;
@@ -64,15 +61,15 @@ bool makeBarcodeClip(const std::string& path, int frames, int width, int height,
                       [&](int i) { return makeBarcodePicture(i, width, height); });
 }
 
-bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height, double fps)
-{
+bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height,
+                   double fps) {
     cv::Mat frame(height, width, CV_8UC3, bgr);
     return pipeFrames(path, frames, width, height, fps,
-                      "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p", [&](int) { return frame; });
+                      "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p",
+                      [&](int) { return frame; });
 }
 
-bool runFfmpeg(const std::string& options)
-{
+bool runFfmpeg(const std::string& options) {
     std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y " + options;
     if (std::system(command.c_str()) != 0) {
         std::cerr << "runFfmpeg: failed: " << command << "\n";
@@ -82,10 +79,10 @@ bool runFfmpeg(const std::string& options)
 }
 
 cv::Mat ffmpegPicture(const std::string& clip, int width, int height, const std::string& filters,
-                      const std::string& inputOptions)
-{
-    std::string command = "ffmpeg -hide_banner -loglevel error -nostdin " + inputOptions + " -i " + shellQuote(clip) +
-                          " -frames:v 1 " + (filters.empty() ? "" : "-vf " + filters + " ") +
+                      const std::string& inputOptions) {
+    std::string command = "ffmpeg -hide_banner -loglevel error -nostdin " + inputOptions + " -i " +
+                          shellQuote(clip) + " -frames:v 1 " +
+                          (filters.empty() ? "" : "-vf " + filters + " ") +
                           "-f rawvideo -pix_fmt bgr24 -";
     cv::Mat picture(height, width, CV_8UC3);
     FILE* pipe = popen(command.c_str(), "r");
@@ -94,11 +91,11 @@ cv::Mat ffmpegPicture(const std::string& clip, int width, int height, const std:
     // Whatever follows would mean the picture has another size; ffmpeg finishes either way.
     std::size_t surplus = 0, got = 0;
     char rest[4096];
-    while (pipe && (got = std::fread(rest, 1, sizeof rest, pipe)) > 0)
-        surplus += got;
+    while (pipe && (got = std::fread(rest, 1, sizeof rest, pipe)) > 0) surplus += got;
     int status = pipe ? pclose(pipe) : -1;
     if (status != 0 || read != bytes || surplus > 0) {
-        std::cerr << "ffmpegPicture: not a " << width << "x" << height << " picture: " << command << "\n";
+        std::cerr << "ffmpegPicture: not a " << width << "x" << height << " picture: " << command
+                  << "\n";
         return {};
     }
     return picture;

@@ -11,14 +11,15 @@ constexpr int kMaxBarcodeIndex = 4095;
 
 // Writes a clip of `frames` frames whose frame i shows the barcode of i (large black and white
 // blocks covering the whole frame, readable after lossy compression and after scaling).
-// encoderArgs are the ffmpeg output options (codec, container options, e.g. "-c:v libx264 -bf 2 -g 30");
-// the container follows the file extension. Returns false (and prints why) when ffmpeg fails.
-bool makeBarcodeClip(const std::string& path, int frames, int width = 320, int height = 180,
-                     double fps = 30,
-                     const std::string& encoderArgs = "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p");
+// encoderArgs are the ffmpeg output options (codec, container options, e.g. "-c:v libx264 -bf 2 -g
+// 30"); the container follows the file extension. Returns false (and prints why) when ffmpeg fails.
+bool makeBarcodeClip(
+    const std::string& path, int frames, int width = 320, int height = 180, double fps = 30,
+    const std::string& encoderArgs = "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p");
 
 // A clip whose every frame is one colour (BGR).
-bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height, double fps = 30);
+bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height,
+                   double fps = 30);
 
 // The picture (BGR) of the barcode of `index`, as makeBarcodeClip draws it.
 cv::Mat makeBarcodePicture(int index, int width, int height);
@@ -36,8 +37,8 @@ bool runFfmpeg(const std::string& options);
 // before the input (e.g. "-noautorotate"), `filters` before the conversion (e.g.
 // "scale=in_color_matrix=bt709:in_range=tv"). Empty (and says why) when ffmpeg fails or
 // the picture is not width x height.
-cv::Mat ffmpegPicture(const std::string& clip, int width, int height, const std::string& filters = "",
-                      const std::string& inputOptions = "");
+cv::Mat ffmpegPicture(const std::string& clip, int width, int height,
+                      const std::string& filters = "", const std::string& inputOptions = "");
 
 // Quotes a path for the shell command lines of runFfmpeg.
 std::string shellQuote(const std::string& text);

@@ -82,7 +82,7 @@ private:
     std::unique_ptr<kit::ScopedRenderer> scoped_;
     framepair::ComparisonApp* app_ = nullptr;  ///< owned by the loop
     std::unique_ptr<kit::Loop> loop_;
-    std::ostringstream output_;       ///< what the program writes to std::cout
+    std::ostringstream output_;  ///< what the program writes to std::cout
     std::streambuf* previousOutput_ = nullptr;
 };
 

@@ -18,7 +18,6 @@
 #include <sstream>
 #include <thread>
 
-
 namespace testsupport {
 
 namespace {
@@ -140,7 +139,8 @@ RunResult runProgram(const std::vector<std::string>& argv, const LaunchOptions& 
         setpgid(0, 0);
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(126);
         for (const std::string& name : options.unsetVariables) unsetenv(name.c_str());
-        for (const auto& [name, value] : options.setVariables) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : options.setVariables)
+            setenv(name.c_str(), value.c_str(), 1);
         if (options.withoutPermissionOverride && !dropPermissionOverride())
             _exit(cannotDropPermissionOverride);
         std::vector<char*> args;

@@ -9,7 +9,7 @@ namespace testsupport {
 
 /// How to start a child process.
 struct LaunchOptions {
-    std::string workingDir;               ///< empty: the test's own working directory
+    std::string workingDir;                ///< empty: the test's own working directory
     std::string stdoutPath = "/dev/null";  ///< where its standard output goes (ChildProcess)
     std::string stderrPath = "/dev/null";
     std::vector<std::string> unsetVariables;  ///< removed from the child's environment

@@ -17,7 +17,8 @@ std::vector<std::pair<std::string, std::string>> sanitizedRunEnvironment();
 /// software OpenGL driver is loaded here for good; nothing otherwise.
 void keepOpenGlDriverLoaded();
 
-/// Whether a report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer is in the text.
+/// Whether a report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer is in the
+/// text.
 bool hasSanitizerReport(const std::string& text);
 
 }  // namespace testsupport

@@ -8,18 +8,16 @@
 
 namespace testsupport {
 
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "framepair-test-XXXXXX").string();
+TempDir::TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "framepair-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
-        throw std::runtime_error("cannot create a temporary folder");
+    if (!mkdtemp(buffer.data())) throw std::runtime_error("cannot create a temporary folder");
     path_ = buffer.data();
 }
 
-TempDir::~TempDir()
-{
+TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -20,7 +19,9 @@ Workspace::Workspace() {
         fs::copy_file(programData() + "/" + name, file(std::string("data/") + name));
 }
 
-std::string Workspace::videoPath(const std::string& name) const { return file("data/video/" + name); }
+std::string Workspace::videoPath(const std::string& name) const {
+    return file("data/video/" + name);
+}
 
 void Workspace::addVideo(const std::string& name, const std::string& source) const {
     if (symlink(source.c_str(), videoPath(name).c_str()) != 0)
@@ -31,11 +32,12 @@ bool Workspace::addBarcodeClip(const std::string& name, int frames, int firstInd
     if (firstIndex == 0) return makeBarcodeClip(videoPath(name), frames);
     // A longer clip without its first frames: frame 0 then shows firstIndex.
     const std::string whole = file("whole-" + name);
-    const bool made =
-        makeBarcodeClip(whole, firstIndex + frames) &&
-        runFfmpeg("-i " + shellQuote(whole) + " -vf \"select=gte(n\\," + std::to_string(firstIndex) +
-                  "),setpts=N/30/TB\" -r 30 -c:v libx264 -preset ultrafast -crf 18 "
-                  "-pix_fmt yuv420p " + shellQuote(videoPath(name)));
+    const bool made = makeBarcodeClip(whole, firstIndex + frames) &&
+                      runFfmpeg("-i " + shellQuote(whole) + " -vf \"select=gte(n\\," +
+                                std::to_string(firstIndex) +
+                                "),setpts=N/30/TB\" -r 30 -c:v libx264 -preset ultrafast -crf 18 "
+                                "-pix_fmt yuv420p " +
+                                shellQuote(videoPath(name)));
     fs::remove(whole);
     return made;
 }

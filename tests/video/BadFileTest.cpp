@@ -17,13 +17,11 @@ using testsupport::TempDir;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
+void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void expectNotOpened(video::VideoSource& source)
-{
+void expectNotOpened(video::VideoSource& source) {
     EXPECT_FALSE(source.isOpened());
     EXPECT_EQ(source.width(), 0);
     EXPECT_EQ(source.height(), 0);
@@ -34,13 +32,14 @@ void expectNotOpened(video::VideoSource& source)
     EXPECT_TRUE(picture.empty());
 }
 
-TEST(BadFiles, AreRefusedWithoutCrashing)
-{
+TEST(BadFiles, AreRefusedWithoutCrashing) {
     TempDir folder;
     writeFile(folder.file("empty.mp4"), "");
-    writeFile(folder.file("text.mp4"), "This is not a video, only some text pretending to be one.\n");
+    writeFile(folder.file("text.mp4"),
+              "This is not a video, only some text pretending to be one.\n");
     std::filesystem::create_directory(folder.file("folder.mp4"));
-    ASSERT_TRUE(runFfmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a aac " + shellQuote(folder.file("audio.mp4"))));
+    ASSERT_TRUE(runFfmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a aac " +
+                          shellQuote(folder.file("audio.mp4"))));
 
     for (const char* name : {"empty.mp4", "text.mp4", "folder.mp4", "audio.mp4", "missing.mp4"}) {
         SCOPED_TRACE(name);
@@ -50,13 +49,13 @@ TEST(BadFiles, AreRefusedWithoutCrashing)
     }
 }
 
-TEST(BadFiles, ATruncatedFileDeliversItsGoodFramesThenFailsCleanly)
-{
+TEST(BadFiles, ATruncatedFileDeliversItsGoodFramesThenFailsCleanly) {
     TempDir folder;
     for (const char* name : {"whole.mkv", "whole.ts"}) {
         SCOPED_TRACE(name);
         std::string whole = folder.file(name);
-        ASSERT_TRUE(makeBarcodeClip(whole, 120, 160, 90, 30, "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18"));
+        ASSERT_TRUE(makeBarcodeClip(whole, 120, 160, 90, 30,
+                                    "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18"));
         std::string truncated = folder.file(std::string("truncated-") + name);
         std::filesystem::copy_file(whole, truncated);
         std::filesystem::resize_file(truncated, std::filesystem::file_size(whole) * 6 / 10);
@@ -88,23 +87,20 @@ TEST(BadFiles, ATruncatedFileDeliversItsGoodFramesThenFailsCleanly)
 }
 
 // Byte offset and size of each video packet, in file order, as ffprobe lists them.
-std::vector<std::pair<long, long>> packetPlaces(const std::string& path)
-{
+std::vector<std::pair<long, long>> packetPlaces(const std::string& path) {
     std::vector<std::pair<long, long>> places;
-    const std::string command = "ffprobe -v error -select_streams v -show_entries packet=pos,size -of csv=p=0 " +
-                                shellQuote(path);
+    const std::string command =
+        "ffprobe -v error -select_streams v -show_entries packet=pos,size -of csv=p=0 " +
+        shellQuote(path);
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return places;
+    if (!pipe) return places;
     long size = 0, pos = 0;
-    while (std::fscanf(pipe, "%ld,%ld", &size, &pos) == 2)
-        places.emplace_back(pos, size);
+    while (std::fscanf(pipe, "%ld,%ld", &size, &pos) == 2) places.emplace_back(pos, size);
     pclose(pipe);
     return places;
 }
 
-TEST(BadFiles, AFrameThatCannotBeDecodedIsReportedInItsPlaceNotReplacedByTheNext)
-{
+TEST(BadFiles, AFrameThatCannotBeDecodedIsReportedInItsPlaceNotReplacedByTheNext) {
     // Frame 5 of a clip of pictures is damaged in the middle: reading fails for that
     // frame alone, and every other frame still comes with its own number, so a player
     // never shows frame 6 where its slider says 5.
@@ -145,15 +141,15 @@ TEST(BadFiles, AFrameThatCannotBeDecodedIsReportedInItsPlaceNotReplacedByTheNext
     EXPECT_EQ(readBarcode(picture), 6);
 }
 
-TEST(VideoSource, PlayingFromTheStartRightAfterOpening)
-{
+TEST(VideoSource, PlayingFromTheStartRightAfterOpening) {
     // Reading on straight after open runs while the file is still being indexed: the
     // frames must still be the right ones, and the position must agree with the index.
     TempDir folder;
     for (const char* name : {"clip.mkv", "clip.ts", "clip.mp4"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(makeBarcodeClip(folder.file(name), 300, 160, 90, 30,
-                                    "-c:v libx264 -preset superfast -bf 3 -x264-params b-adapt=0 -g 30"));
+        ASSERT_TRUE(
+            makeBarcodeClip(folder.file(name), 300, 160, 90, 30,
+                            "-c:v libx264 -preset superfast -bf 3 -x264-params b-adapt=0 -g 30"));
         video::VideoSource source;
         ASSERT_TRUE(source.open(folder.file(name)));
         cv::Mat picture;
@@ -172,8 +168,7 @@ TEST(VideoSource, PlayingFromTheStartRightAfterOpening)
     }
 }
 
-TEST(VideoSource, ReleaseAndReopen)
-{
+TEST(VideoSource, ReleaseAndReopen) {
     TempDir folder;
     ASSERT_TRUE(makeBarcodeClip(folder.file("a.mp4"), 40, 160, 90));
     ASSERT_TRUE(makeBarcodeClip(folder.file("b.mkv"), 50, 320, 180));

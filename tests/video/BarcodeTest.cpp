@@ -7,16 +7,14 @@
 using testsupport::makeBarcodePicture;
 using testsupport::readBarcode;
 
-TEST(Barcode, ReadsBackEveryIndexAtAnySize)
-{
+TEST(Barcode, ReadsBackEveryIndexAtAnySize) {
     for (int index : {0, 1, 2, 15, 16, 255, 256, 1000, 4094, 4095})
         for (cv::Size size : {cv::Size(160, 90), cv::Size(321, 179), cv::Size(1920, 1080)})
             EXPECT_EQ(readBarcode(makeBarcodePicture(index, size.width, size.height)), index)
                 << index << " at " << size;
 }
 
-TEST(Barcode, SurvivesScalingBlurAndNoise)
-{
+TEST(Barcode, SurvivesScalingBlurAndNoise) {
     cv::Mat picture = makeBarcodePicture(1234, 320, 180);
     cv::Mat scaled, blurred, noisy;
     cv::resize(picture, scaled, cv::Size(570, 320), 0, 0, cv::INTER_LINEAR);
@@ -32,8 +30,7 @@ TEST(Barcode, SurvivesScalingBlurAndNoise)
     EXPECT_EQ(readBarcode(bgra), 1234);
 }
 
-TEST(Barcode, RejectsPicturesThatAreNoBarcode)
-{
+TEST(Barcode, RejectsPicturesThatAreNoBarcode) {
     EXPECT_EQ(readBarcode(cv::Mat()), -1);
     EXPECT_EQ(readBarcode(cv::Mat(90, 160, CV_8UC3, cv::Scalar::all(0))), -1);
     EXPECT_EQ(readBarcode(cv::Mat(90, 160, CV_8UC3, cv::Scalar::all(255))), -1);
@@ -41,7 +38,8 @@ TEST(Barcode, RejectsPicturesThatAreNoBarcode)
     cv::RNG random(7);
     int accepted = 0;
     for (int i = 0; i < 200; ++i) {
-        // Blocky garbage: each block black or white at random, so only the check bits can refuse it.
+        // Blocky garbage: each block black or white at random, so only the check bits can refuse
+        // it.
         cv::Mat small(4, 4, CV_8UC1);
         random.fill(small, cv::RNG::UNIFORM, 0, 2);
         cv::Mat garbage;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-
 using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
 using testsupport::TempDir;
@@ -15,43 +14,42 @@ namespace {
 // the picture for widths that are not a multiple of its block. A picture without
 // room after it had the heap behind it overwritten (seen as a crash several
 // frames later), so every picture comes with spare bytes after its last row.
-TEST(Conversion, PicturesOfAnyWidthAreWholeRowsWithRoomAfterThem)
-{
+TEST(Conversion, PicturesOfAnyWidthAreWholeRowsWithRoomAfterThem) {
     TempDir folder;
     for (int width : {120, 98, 34})
-    for (video::PixelLayout layout : {video::PixelLayout::bgr, video::PixelLayout::bgrx}) {
-        const std::string clip = folder.file("w" + std::to_string(width) + ".mp4");
-        if (layout == video::PixelLayout::bgr) {
-            ASSERT_TRUE(makeBarcodeClip(clip, 6, width, 90));
+        for (video::PixelLayout layout : {video::PixelLayout::bgr, video::PixelLayout::bgrx}) {
+            const std::string clip = folder.file("w" + std::to_string(width) + ".mp4");
+            if (layout == video::PixelLayout::bgr) {
+                ASSERT_TRUE(makeBarcodeClip(clip, 6, width, 90));
+            }
+            video::VideoSource source;
+            ASSERT_TRUE(source.open(clip));
+            source.setPixelLayout(layout);
+            cv::Mat picture;
+            const uchar* firstBuffer = nullptr;
+            for (int frame = 0; frame < 6; ++frame) {
+                ASSERT_TRUE(source.read(picture)) << width << " frame " << frame;
+                EXPECT_EQ(picture.cols, width);
+                EXPECT_EQ(picture.type(), layout == video::PixelLayout::bgr ? CV_8UC3 : CV_8UC4);
+                EXPECT_TRUE(picture.isContinuous());
+                ASSERT_NE(picture.u, nullptr);
+                const uchar* pictureEnd = picture.data + picture.total() * picture.elemSize();
+                EXPECT_GE(picture.u->data + picture.u->size - pictureEnd, 64) << width;
+                EXPECT_EQ(readBarcode(picture), frame);
+                if (frame == 0) firstBuffer = picture.data;
+                EXPECT_EQ(picture.data, firstBuffer) << "one buffer serves every frame of one size";
+            }
         }
-        video::VideoSource source;
-        ASSERT_TRUE(source.open(clip));
-        source.setPixelLayout(layout);
-        cv::Mat picture;
-        const uchar* firstBuffer = nullptr;
-        for (int frame = 0; frame < 6; ++frame) {
-            ASSERT_TRUE(source.read(picture)) << width << " frame " << frame;
-            EXPECT_EQ(picture.cols, width);
-            EXPECT_EQ(picture.type(), layout == video::PixelLayout::bgr ? CV_8UC3 : CV_8UC4);
-            EXPECT_TRUE(picture.isContinuous());
-            ASSERT_NE(picture.u, nullptr);
-            const uchar* pictureEnd = picture.data + picture.total() * picture.elemSize();
-            EXPECT_GE(picture.u->data + picture.u->size - pictureEnd, 64) << width;
-            EXPECT_EQ(readBarcode(picture), frame);
-            if (frame == 0)
-                firstBuffer = picture.data;
-            EXPECT_EQ(picture.data, firstBuffer) << "one buffer serves every frame of one size";
-        }
-    }
 }
 
 /// A clip of ffmpeg's colour test pattern (gradients and many colours).
-std::string colourClip(TempDir& folder, int width, int height)
-{
+std::string colourClip(TempDir& folder, int width, int height) {
     const std::string clip = folder.file("colours-" + std::to_string(width) + ".mp4");
-    const bool made = testsupport::runFfmpeg("-f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
-                                             std::to_string(height) + ":rate=30 -frames:v 1 -c:v libx264 "
-                                             "-pix_fmt yuv420p " + testsupport::shellQuote(clip));
+    const bool made = testsupport::runFfmpeg("-f lavfi -i testsrc2=size=" + std::to_string(width) +
+                                             "x" + std::to_string(height) +
+                                             ":rate=30 -frames:v 1 -c:v libx264 "
+                                             "-pix_fmt yuv420p " +
+                                             testsupport::shellQuote(clip));
     return made ? clip : "";
 }
 
@@ -59,8 +57,7 @@ std::string colourClip(TempDir& folder, int width, int height)
 // multiple of the converter's block included (they were left unconverted), in
 // both layouts; the four-byte layout carries exactly the colours of the
 // three-byte one.
-TEST(Conversion, EveryColumnHasTheColoursFfmpegGives)
-{
+TEST(Conversion, EveryColumnHasTheColoursFfmpegGives) {
     TempDir folder;
     for (int width : {98, 34, 120, 1000}) {
         const int height = 54;
@@ -96,8 +93,7 @@ TEST(Conversion, EveryColumnHasTheColoursFfmpegGives)
 
 // A bound on the picture size shrinks each axis that exceeds it and leaves the
 // others; the frame delivered is the same frame.
-TEST(Conversion, PicturesAreShrunkToTheLargestSizeOnEachAxisThatExceedsIt)
-{
+TEST(Conversion, PicturesAreShrunkToTheLargestSizeOnEachAxisThatExceedsIt) {
     TempDir folder;
     const std::string clip = folder.file("barcodes.mp4");
     ASSERT_TRUE(makeBarcodeClip(clip, 3, 320, 180));
@@ -128,13 +124,13 @@ TEST(Conversion, PicturesAreShrunkToTheLargestSizeOnEachAxisThatExceedsIt)
 // Shrinking averages the pixels each new one covers: one-pixel stripes of black
 // and white halved in width become an even grey, where picking every other
 // pixel would give black or white.
-TEST(Conversion, ShrinkingAveragesFineDetail)
-{
+TEST(Conversion, ShrinkingAveragesFineDetail) {
     TempDir folder;
     const std::string clip = folder.file("stripes.mp4");
-    ASSERT_TRUE(testsupport::runFfmpeg("-f lavfi -i \"nullsrc=size=320x180:rate=30,geq=lum='255*mod(X,2)':cb=128:cr=128\" "
-                                       "-frames:v 1 -c:v libx264 -qp 0 -pix_fmt yuv444p " +
-                                       testsupport::shellQuote(clip)));
+    ASSERT_TRUE(testsupport::runFfmpeg(
+        "-f lavfi -i \"nullsrc=size=320x180:rate=30,geq=lum='255*mod(X,2)':cb=128:cr=128\" "
+        "-frames:v 1 -c:v libx264 -qp 0 -pix_fmt yuv444p " +
+        testsupport::shellQuote(clip)));
     video::VideoSource source;
     ASSERT_TRUE(source.open(clip));
     source.setPixelLayout(video::PixelLayout::bgrx);

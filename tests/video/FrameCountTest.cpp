@@ -21,8 +21,7 @@ namespace {
 const char* const kH264 = "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18 -pix_fmt yuv420p";
 
 // Waits (up to 30 s) until the source's count is final.
-bool waitUntilCountKnown(const video::VideoSource& source)
-{
+bool waitUntilCountKnown(const video::VideoSource& source) {
     for (int waited = 0; waited < 30000 && !source.frameCountKnown(); ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return source.frameCountKnown();
@@ -33,16 +32,17 @@ struct CountCase {
     bool knownAtOnce;  // the container lists every frame
 };
 
-TEST(FrameCount, ProvisionalFromTheDurationThenExact)
-{
+TEST(FrameCount, ProvisionalFromTheDurationThenExact) {
     TempDir folder;
-    const CountCase cases[] = {{"clip.mkv", false}, {"clip.ts", false}, {"clip.webm", false}, {"clip.mp4", true}};
+    const CountCase cases[] = {
+        {"clip.mkv", false}, {"clip.ts", false}, {"clip.webm", false}, {"clip.mp4", true}};
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.fileName);
         const std::string path = folder.file(c.fileName);
         const bool webm = std::string(c.fileName).find("webm") != std::string::npos;
-        ASSERT_TRUE(makeBarcodeClip(path, 120, 160, 90, 30,
-                                    webm ? "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 30" : kH264));
+        ASSERT_TRUE(
+            makeBarcodeClip(path, 120, 160, 90, 30,
+                            webm ? "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 30" : kH264));
 
         video::InputFile input;
         ASSERT_TRUE(input.open(path));
@@ -61,8 +61,7 @@ TEST(FrameCount, ProvisionalFromTheDurationThenExact)
     }
 }
 
-TEST(FrameCount, TruncatedFileEndsWithTheFramesItHas)
-{
+TEST(FrameCount, TruncatedFileEndsWithTheFramesItHas) {
     // Its header still gives the whole duration (an mp4 with its sample table at the front
     // even lists every frame): the provisional count is too high, the final count is the
     // number of frames the file still delivers.
@@ -82,7 +81,8 @@ TEST(FrameCount, TruncatedFileEndsWithTheFramesItHas)
         video::InputFile input;
         ASSERT_TRUE(input.open(truncated));
         EXPECT_NEAR(input.estimatedFrameCount(), 120, 2);
-        EXPECT_EQ(input.indexedFrameCount(), -1) << "a sample table reaching past the end is not trusted";
+        EXPECT_EQ(input.indexedFrameCount(), -1)
+            << "a sample table reaching past the end is not trusted";
 
         video::VideoSource source;
         ASSERT_TRUE(source.open(truncated));
@@ -91,16 +91,14 @@ TEST(FrameCount, TruncatedFileEndsWithTheFramesItHas)
         EXPECT_GT(frames, 20);
         EXPECT_LT(frames, 100);
         int delivered = 0;
-        while (source.grab())
-            ++delivered;
+        while (source.grab()) ++delivered;
         // Frames whose references were cut away (B-frames before a lost P-frame) may not decode.
         EXPECT_GE(delivered, frames - 2);
         EXPECT_LE(delivered, frames);
     }
 }
 
-TEST(FrameCount, NotOpenedIsZeroAndNeverFinal)
-{
+TEST(FrameCount, NotOpenedIsZeroAndNeverFinal) {
     video::VideoSource source;
     EXPECT_EQ(source.frameCount(), 0);
     EXPECT_EQ(source.finalFrameCount(), 0);

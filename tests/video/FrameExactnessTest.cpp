@@ -25,10 +25,13 @@ namespace {
 constexpr int kGop = 30;  // every clip has a keyframe each 30 frames
 const std::string kGopArgs = " -g 30 -keyint_min 30 -sc_threshold 0";
 // b-adapt=0 makes x264 really use its B-frames on content that changes every frame.
-const std::string kH264 = "-c:v libx264 -preset superfast -bf 3 -x264-params b-adapt=0 -crf 18 -pix_fmt yuv420p" + kGopArgs;
+const std::string kH264 =
+    "-c:v libx264 -preset superfast -bf 3 -x264-params b-adapt=0 -crf 18 -pix_fmt yuv420p" +
+    kGopArgs;
 // Frame i shows at (4i + (i*i mod 3) + 20 floor(i/17)) / 120 s: irregular gaps, some long.
 const std::string kVariableRate =
-    " -vf \"settb=1/120,setpts='(4*N+mod(N*N\\,3)+20*floor(N/17))/(120*TB)'\" -fps_mode vfr -enc_time_base 1/120";
+    " -vf \"settb=1/120,setpts='(4*N+mod(N*N\\,3)+20*floor(N/17))/(120*TB)'\" -fps_mode vfr "
+    "-enc_time_base 1/120";
 
 struct ClipKind {
     const char* name;
@@ -53,47 +56,54 @@ const std::vector<ClipKind> kClipKinds = {
     {"H264VariableRateMkv", "clip.mkv", 150, 160, 90, kH264 + kVariableRate},
     {"H264StreamCopyCutMp4", "clip.mp4", 240, 160, 90, kH264, 1.3},
     {"HevcMp4", "clip.mp4", 120, 160, 90,
-     "-c:v libx265 -preset ultrafast -x265-params log-level=none:bframes=3:b-adapt=0 -pix_fmt yuv420p -tag:v hvc1" + kGopArgs},
-    {"Av1Mp4", "clip.mp4", 90, 160, 90, "-c:v libaom-av1 -cpu-used 8 -crf 30 -b:v 0 -row-mt 1" + kGopArgs},
+     "-c:v libx265 -preset ultrafast -x265-params log-level=none:bframes=3:b-adapt=0 -pix_fmt "
+     "yuv420p -tag:v hvc1" +
+         kGopArgs},
+    {"Av1Mp4", "clip.mp4", 90, 160, 90,
+     "-c:v libaom-av1 -cpu-used 8 -crf 30 -b:v 0 -row-mt 1" + kGopArgs},
     {"Mpeg4Avi", "clip.avi", 120, 160, 90, "-c:v mpeg4 -q:v 3" + kGopArgs},
     {"Mpeg4BFramesAvi", "clip.avi", 120, 160, 90, "-c:v mpeg4 -q:v 3 -bf 2" + kGopArgs},
     {"Mpeg4BFramesMp4", "clip.mp4", 120, 160, 90, "-c:v mpeg4 -q:v 3 -bf 2" + kGopArgs},
     {"MjpegAvi", "clip.avi", 90, 160, 90, "-c:v mjpeg -q:v 3 -pix_fmt yuvj420p"},
     {"Vp9Webm", "clip.webm", 120, 160, 90,
-     "-c:v libvpx-vp9 -deadline good -cpu-used 8 -crf 30 -b:v 0 -auto-alt-ref 1 -lag-in-frames 12" + kGopArgs},
-    {"OddSizeH264Mkv", "clip.mkv", 90, 161, 91, "-c:v libx264 -preset superfast -bf 2 -x264-params b-adapt=0 -crf 18 -pix_fmt yuv444p" + kGopArgs},
+     "-c:v libvpx-vp9 -deadline good -cpu-used 8 -crf 30 -b:v 0 -auto-alt-ref 1 -lag-in-frames 12" +
+         kGopArgs},
+    {"OddSizeH264Mkv", "clip.mkv", 90, 161, 91,
+     "-c:v libx264 -preset superfast -bf 2 -x264-params b-adapt=0 -crf 18 -pix_fmt yuv444p" +
+         kGopArgs},
     {"OddSizeMjpegAvi", "clip.avi", 60, 97, 55, "-c:v mjpeg -q:v 3 -pix_fmt yuvj444p"},
     // A program stream's packets of 2 KB hold several of these small pictures; a packet
     // carries the timestamp of the first picture that starts in it only.
-    {"Mpeg2UntimedFramesMpg", "clip.mpg", 120, 160, 90, "-c:v mpeg2video -q:v 3 -bf 2 -f vob" + kGopArgs, 0, true},
+    {"Mpeg2UntimedFramesMpg", "clip.mpg", 120, 160, 90,
+     "-c:v mpeg2video -q:v 3 -bf 2 -f vob" + kGopArgs, 0, true},
 };
 
 // The number of frames ffprobe decodes from the file: an independent count.
-int framesDecodedByFfprobe(const std::string& path)
-{
-    std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-                          "-of csv=p=0 " + shellQuote(path);
+int framesDecodedByFfprobe(const std::string& path) {
+    std::string command =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+        "-of csv=p=0 " +
+        shellQuote(path);
     FILE* pipe = popen(command.c_str(), "r");
     int frames = -1;
     if (pipe) {
-        if (std::fscanf(pipe, "%d", &frames) != 1)
-            frames = -1;
+        if (std::fscanf(pipe, "%d", &frames) != 1) frames = -1;
         pclose(pipe);
     }
     return frames;
 }
 
 // The number of video packets ffprobe finds without a presentation timestamp.
-int untimedPacketsByFfprobe(const std::string& path)
-{
-    std::string command = "ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " + shellQuote(path);
+int untimedPacketsByFfprobe(const std::string& path) {
+    std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " +
+        shellQuote(path);
     FILE* pipe = popen(command.c_str(), "r");
     int untimed = 0;
     char line[64];
     while (pipe && std::fgets(line, sizeof line, pipe))
         untimed += std::string(line).rfind("N/A", 0) == 0 ? 1 : 0;
-    if (pipe)
-        pclose(pipe);
+    if (pipe) pclose(pipe);
     return untimed;
 }
 
@@ -101,17 +111,18 @@ void PrintTo(const ClipKind& kind, std::ostream* out) { *out << kind.name; }
 
 class FrameExactness : public testing::TestWithParam<ClipKind> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const ClipKind& kind = GetParam();
         path_ = folder_.file(kind.fileName);
         if (kind.cutFrom > 0) {
             std::string whole = folder_.file(std::string("whole-") + kind.fileName);
-            ASSERT_TRUE(makeBarcodeClip(whole, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
-            ASSERT_TRUE(runFfmpeg("-ss " + std::to_string(kind.cutFrom) + " -i " + shellQuote(whole) +
-                                  " -c copy -an " + shellQuote(path_)));
+            ASSERT_TRUE(
+                makeBarcodeClip(whole, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
+            ASSERT_TRUE(runFfmpeg("-ss " + std::to_string(kind.cutFrom) + " -i " +
+                                  shellQuote(whole) + " -c copy -an " + shellQuote(path_)));
         } else {
-            ASSERT_TRUE(makeBarcodeClip(path_, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
+            ASSERT_TRUE(
+                makeBarcodeClip(path_, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
         }
         if (kind.untimedFrames) {
             ASSERT_GT(untimedPacketsByFfprobe(path_), 0);
@@ -130,8 +141,7 @@ protected:
     }
 
     // Seeks to `frame`, reads it and returns the barcode shown (-1 on any failure).
-    int seekAndRead(int frame)
-    {
+    int seekAndRead(int frame) {
         cv::Mat picture;
         if (!source_.seek(frame) || source_.nextFrameIndex() != frame || !source_.read(picture))
             return -1;
@@ -151,8 +161,7 @@ protected:
     int firstBarcode_ = -1;
 };
 
-TEST_P(FrameExactness, EverySeekShowsTheFrameAskedForAndReadingGoesOn)
-{
+TEST_P(FrameExactness, EverySeekShowsTheFrameAskedForAndReadingGoesOn) {
     EXPECT_EQ(source_.width(), GetParam().width);
     EXPECT_EQ(source_.height(), GetParam().height);
 
@@ -162,22 +171,20 @@ TEST_P(FrameExactness, EverySeekShowsTheFrameAskedForAndReadingGoesOn)
     int firstKeyframe = (kGop - firstBarcode_ % kGop) % kGop;
     for (int keyframe = firstKeyframe; keyframe <= firstKeyframe + 2 * kGop; keyframe += kGop) {
         targets.push_back(keyframe);
-        if (keyframe > 0)
-            targets.push_back(keyframe - 1);
+        if (keyframe > 0) targets.push_back(keyframe - 1);
     }
     cv::RNG random(20240601);
-    for (int i = 0; i < 12; ++i)
-        targets.push_back(random.uniform(0, frames_));
+    for (int i = 0; i < 12; ++i) targets.push_back(random.uniform(0, frames_));
     for (int target : targets) {
-        if (target > last)
-            continue;  // a short cut clip may not reach the second keyframe
+        if (target > last) continue;  // a short cut clip may not reach the second keyframe
         EXPECT_EQ(seekAndRead(target), barcodeOf(target)) << "seek to " << target;
         // Playing on after a seek continues with the frames after it.
         cv::Mat picture;
         for (int next = target + 1; next <= std::min(target + 2, last); ++next) {
             EXPECT_EQ(source_.nextFrameIndex(), next);
             ASSERT_TRUE(source_.read(picture)) << "after seek to " << target;
-            EXPECT_EQ(readBarcode(picture), barcodeOf(next)) << "frame " << next << " after seek to " << target;
+            EXPECT_EQ(readBarcode(picture), barcodeOf(next))
+                << "frame " << next << " after seek to " << target;
         }
     }
 
@@ -195,8 +202,7 @@ TEST_P(FrameExactness, EverySeekShowsTheFrameAskedForAndReadingGoesOn)
     EXPECT_EQ(seekAndRead(3), barcodeOf(3));
 }
 
-TEST_P(FrameExactness, SteppingBackAndForwardOneFrameAtATime)
-{
+TEST_P(FrameExactness, SteppingBackAndForwardOneFrameAtATime) {
     // As with the "a" and "d" keys: each step is a seek to the neighbouring frame.
     int start = std::min(frames_ - 1, 2 * kGop + 5);
     for (int frame = start; frame >= std::max(0, start - 40); --frame)
@@ -205,15 +211,13 @@ TEST_P(FrameExactness, SteppingBackAndForwardOneFrameAtATime)
         ASSERT_EQ(seekAndRead(frame), barcodeOf(frame)) << "step forward to " << frame;
 }
 
-TEST_P(FrameExactness, SteppingBackOverFramesJustPlayedThenPlayingOn)
-{
+TEST_P(FrameExactness, SteppingBackOverFramesJustPlayedThenPlayingOn) {
     // The frames just played are kept for stepping back: stepping back among them and
     // playing on (grabbing some frames, reading others) must give the frames decoding
     // gives, also where playing on passes the last frame kept and decoding takes over.
     ASSERT_TRUE(source_.seek(0));
     const int played = std::min(frames_ - 1, 80);
-    for (int frame = 0; frame <= played; ++frame)
-        ASSERT_TRUE(source_.grab());
+    for (int frame = 0; frame <= played; ++frame) ASSERT_TRUE(source_.grab());
     cv::Mat picture;
     for (int back = played - 1; back >= std::max(0, played - 50); back -= 7) {
         EXPECT_EQ(seekAndRead(back), barcodeOf(back)) << "step back to " << back;
@@ -223,14 +227,15 @@ TEST_P(FrameExactness, SteppingBackOverFramesJustPlayedThenPlayingOn)
                 ASSERT_TRUE(source_.grab());
                 continue;
             }
-            ASSERT_TRUE(source_.read(picture)) << "frame " << next << " after step back to " << back;
-            EXPECT_EQ(readBarcode(picture), barcodeOf(next)) << "frame " << next << " after step back to " << back;
+            ASSERT_TRUE(source_.read(picture))
+                << "frame " << next << " after step back to " << back;
+            EXPECT_EQ(readBarcode(picture), barcodeOf(next))
+                << "frame " << next << " after step back to " << back;
         }
     }
 }
 
-TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields)
-{
+TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields) {
     ASSERT_TRUE(source_.seek(0));
     cv::Mat picture;
     int decoded = 0;
@@ -238,8 +243,7 @@ TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields)
     while (source_.grab()) {
         if (decoded % 3 == 0) {  // the frames skipped at high speed are only grabbed
             ASSERT_TRUE(source_.retrieve(picture));
-            if (readBarcode(picture) != barcodeOf(decoded))
-                wrong.insert(decoded);
+            if (readBarcode(picture) != barcodeOf(decoded)) wrong.insert(decoded);
         }
         ++decoded;
     }
@@ -261,6 +265,8 @@ TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, FrameExactness, testing::ValuesIn(kClipKinds),
-                         [](const testing::TestParamInfo<ClipKind>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ClipKind>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -17,22 +17,19 @@ namespace {
 
 class RecentFramesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(makeBarcodeClip(folder_.file("clip.mp4"), 30, 160, 90));
         ASSERT_TRUE(decoder_.open(folder_.file("clip.mp4")));
     }
 
     // Decodes the next frame (frames come in order from 0) and keeps it as `frameIndex`.
-    void decodeAndKeep(int frameIndex)
-    {
+    void decodeAndKeep(int frameIndex) {
         ASSERT_TRUE(decoder_.decodeNext());
         recent_.add(frameIndex, decoder_.frame());
     }
 
     // The barcode of the kept picture of `frameIndex`; -1 when it is not kept.
-    int shownBy(int frameIndex)
-    {
+    int shownBy(int frameIndex) {
         const AVFrame* kept = recent_.find(frameIndex);
         cv::Mat picture;
         return kept && decoder_.toBgr(kept, picture) ? readBarcode(picture) : -1;
@@ -43,11 +40,9 @@ protected:
     video::RecentFrames recent_;
 };
 
-TEST_F(RecentFramesTest, KeepsTheLastFramesUpToItsFrameLimit)
-{
+TEST_F(RecentFramesTest, KeepsTheLastFramesUpToItsFrameLimit) {
     recent_.setLimits(5, std::size_t{1} << 30);
-    for (int frame = 0; frame < 10; ++frame)
-        decodeAndKeep(frame);
+    for (int frame = 0; frame < 10; ++frame) decodeAndKeep(frame);
     EXPECT_EQ(recent_.size(), 5);
     EXPECT_EQ(recent_.last(), 9);
     EXPECT_EQ(shownBy(4), -1);
@@ -61,15 +56,13 @@ TEST_F(RecentFramesTest, KeepsTheLastFramesUpToItsFrameLimit)
     EXPECT_EQ(shownBy(20), 10);  // the eleventh frame decoded
 }
 
-TEST_F(RecentFramesTest, KeepsWithinItsByteLimitAndFreesWhatItDrops)
-{
+TEST_F(RecentFramesTest, KeepsWithinItsByteLimitAndFreesWhatItDrops) {
     recent_.setLimits(100, std::size_t{1} << 30);
     decodeAndKeep(0);
     const std::size_t oneFrame = recent_.bytes();
     ASSERT_GT(oneFrame, 160u * 90u);  // at least the luma plane
     recent_.setLimits(100, 3 * oneFrame);
-    for (int frame = 1; frame < 12; ++frame)
-        decodeAndKeep(frame);
+    for (int frame = 1; frame < 12; ++frame) decodeAndKeep(frame);
     EXPECT_EQ(recent_.size(), 3);
     EXPECT_LE(recent_.bytes(), 3 * oneFrame);
     EXPECT_EQ(shownBy(11), 11);
@@ -84,8 +77,7 @@ TEST_F(RecentFramesTest, KeepsWithinItsByteLimitAndFreesWhatItDrops)
     EXPECT_EQ(recent_.bytes(), 0u);
 }
 
-TEST_F(RecentFramesTest, KeepsNothingWithoutRoomOrWithoutAFrame)
-{
+TEST_F(RecentFramesTest, KeepsNothingWithoutRoomOrWithoutAFrame) {
     decodeAndKeep(0);  // no limits set: nothing is kept
     EXPECT_TRUE(recent_.empty());
     recent_.setLimits(4, std::size_t{1} << 30);
@@ -95,8 +87,7 @@ TEST_F(RecentFramesTest, KeepsNothingWithoutRoomOrWithoutAFrame)
 
 // A source keeps 2 s of frames before the one shown; a player that reads frames ahead
 // of the one it shows has it keep those as well, so its steps back still reach 2 s.
-TEST(VideoSourceRecentFrames, CoverTwoSecondsAndTheFramesReadAhead)
-{
+TEST(VideoSourceRecentFrames, CoverTwoSecondsAndTheFramesReadAhead) {
     TempDir folder;
     ASSERT_TRUE(makeBarcodeClip(folder.file("clip.mp4"), 100, 160, 90, 30));
     const struct {
@@ -108,8 +99,7 @@ TEST(VideoSourceRecentFrames, CoverTwoSecondsAndTheFramesReadAhead)
         source.setFramesReadAhead(c.readAhead);
         ASSERT_TRUE(source.open(folder.file("clip.mp4")));
         cv::Mat picture;
-        for (int frame = 0; frame < 90; ++frame)
-            ASSERT_TRUE(source.read(picture));
+        for (int frame = 0; frame < 90; ++frame) ASSERT_TRUE(source.read(picture));
         EXPECT_EQ(source.recentFrames(), c.kept) << c.readAhead << " frames read ahead";
         // The oldest frame kept is delivered from memory, exactly.
         ASSERT_TRUE(source.seek(90 - c.kept));

@@ -28,7 +28,8 @@ constexpr int kFrames = 120;
 constexpr int kGop = 30;
 const std::vector<int> kKeyframes = {30, 60, 90};  // those the tests seek about
 const std::string kGopArgs = " -g 30 -keyint_min 30 -sc_threshold 0";
-const std::string kX264 = "-c:v libx264 -preset superfast -bf 3 -crf 18 -pix_fmt yuv420p -x264-params b-adapt=0";
+const std::string kX264 =
+    "-c:v libx264 -preset superfast -bf 3 -crf 18 -pix_fmt yuv420p -x264-params b-adapt=0";
 
 struct CostClip {
     const char* name;
@@ -47,13 +48,16 @@ const std::vector<CostClip> kCostClips = {
     {"H264OpenGopMp4", "clip.mp4", kX264 + ":open-gop=1" + kGopArgs},
     {"H264OpenGopTs", "clip.ts", kX264 + ":open-gop=1" + kGopArgs},
     {"HevcOpenGopMkv", "clip.mkv",
-     "-c:v libx265 -preset ultrafast -x265-params log-level=none:bframes=3:b-adapt=0:scenecut=0:open-gop=1 "
-     "-pix_fmt yuv420p" + kGopArgs},
+     "-c:v libx265 -preset ultrafast -x265-params "
+     "log-level=none:bframes=3:b-adapt=0:scenecut=0:open-gop=1 "
+     "-pix_fmt yuv420p" +
+         kGopArgs},
     {"Mpeg2OpenGopTs", "clip.ts", "-c:v mpeg2video -q:v 3 -bf 2" + kGopArgs},
     {"Mpeg2UntimedFramesMpg", "clip.mpg", "-c:v mpeg2video -q:v 3 -bf 2 -f vob" + kGopArgs},
     // Alternate reference frames: decoded, never shown.
     {"Vp9HiddenFramesWebm", "clip.webm",
-     "-c:v libvpx-vp9 -deadline good -cpu-used 8 -crf 30 -b:v 0 -auto-alt-ref 1 -lag-in-frames 12" + kGopArgs},
+     "-c:v libvpx-vp9 -deadline good -cpu-used 8 -crf 30 -b:v 0 -auto-alt-ref 1 -lag-in-frames 12" +
+         kGopArgs},
 };
 
 // The video packets of a file in decoding order, as ffprobe lists them: each one's frame
@@ -63,19 +67,16 @@ struct Packets {
     std::vector<bool> key;
 
     // The packet of the last keyframe shown at or before `target` (-1 when none is).
-    int keyframeAtOrBefore(int target) const
-    {
+    int keyframeAtOrBefore(int target) const {
         int found = -1;
         for (int i = 0; i < static_cast<int>(frame.size()); ++i)
-            if (key[i] && frame[i] <= target && (found < 0 || frame[i] > frame[found]))
-                found = i;
+            if (key[i] && frame[i] <= target && (found < 0 || frame[i] > frame[found])) found = i;
         return found;
     }
 
     // The frames a decoder started at keyframe packet `from` delivers up to `target`: those
     // of the packets from there on that are shown no later than the target.
-    int framesDecodedFrom(int from, int target) const
-    {
+    int framesDecodedFrom(int from, int target) const {
         int frames = 0;
         for (int i = from; i < static_cast<int>(frame.size()); ++i)
             frames += frame[i] <= target ? 1 : 0;
@@ -83,10 +84,11 @@ struct Packets {
     }
 };
 
-Packets packetsByFfprobe(const std::string& path)
-{
-    std::string command = "ffprobe -v error -fflags +genpts -select_streams v:0 -show_entries packet=pts,flags "
-                          "-of csv=p=0 " + shellQuote(path);
+Packets packetsByFfprobe(const std::string& path) {
+    std::string command =
+        "ffprobe -v error -fflags +genpts -select_streams v:0 -show_entries packet=pts,flags "
+        "-of csv=p=0 " +
+        shellQuote(path);
     std::vector<std::pair<long long, bool>> listed;
     FILE* pipe = popen(command.c_str(), "r");
     char line[128];
@@ -96,15 +98,14 @@ Packets packetsByFfprobe(const std::string& path)
         if (std::sscanf(line, "%lld,%15[^,\n]", &pts, flags) == 2)
             listed.push_back({pts, flags[0] == 'K'});
     }
-    if (pipe)
-        pclose(pipe);
+    if (pipe) pclose(pipe);
     std::vector<long long> shown;
-    for (const auto& packet : listed)
-        shown.push_back(packet.first);
+    for (const auto& packet : listed) shown.push_back(packet.first);
     std::sort(shown.begin(), shown.end());
     Packets packets;
     for (const auto& [pts, key] : listed) {
-        packets.frame.push_back(static_cast<int>(std::lower_bound(shown.begin(), shown.end(), pts) - shown.begin()));
+        packets.frame.push_back(
+            static_cast<int>(std::lower_bound(shown.begin(), shown.end(), pts) - shown.begin()));
         packets.key.push_back(key);
     }
     return packets;
@@ -112,32 +113,29 @@ Packets packetsByFfprobe(const std::string& path)
 
 class SeekCost : public testing::TestWithParam<CostClip> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         path_ = folder_.file(GetParam().fileName);
         ASSERT_TRUE(makeBarcodeClip(path_, kFrames, 160, 90, 30, GetParam().encoderArgs));
         packets_ = packetsByFfprobe(path_);
         ASSERT_EQ(packets_.frame.size(), static_cast<std::size_t>(kFrames));
         for (int keyframe : {0, 30, 60, 90}) {
             int packet = packets_.keyframeAtOrBefore(keyframe);
-            ASSERT_TRUE(packet >= 0 && packets_.frame[packet] == keyframe) << "no keyframe made at " << keyframe;
+            ASSERT_TRUE(packet >= 0 && packets_.frame[packet] == keyframe)
+                << "no keyframe made at " << keyframe;
         }
     }
 
     // The most frames a seek to `target` may decode while the source holds frame `held`:
     // on from there when no keyframe is shown after the next frame, else from the keyframe.
-    int mostFramesFor(int held, int target) const
-    {
+    int mostFramesFor(int held, int target) const {
         int key = packets_.keyframeAtOrBefore(target);
-        if (held < target && packets_.frame[key] <= held + 1)
-            return target - held;
+        if (held < target && packets_.frame[key] <= held + 1) return target - held;
         return packets_.framesDecodedFrom(key, target);
     }
 
     // Seeks to `target` and reads it; returns the frames decoded, -1 when the frame read
     // is not the target.
-    int seekCost(video::VideoSource& source, int target)
-    {
+    int seekCost(video::VideoSource& source, int target) {
         const int64_t before = source.framesDecoded();
         cv::Mat picture;
         if (!source.seek(target) || !source.read(picture) || readBarcode(picture) != target)
@@ -150,11 +148,11 @@ protected:
     Packets packets_;
 };
 
-TEST_P(SeekCost, ASeekFromAFreshlyOpenedSourceDecodesFromTheKeyframeAtOrBeforeIt)
-{
+TEST_P(SeekCost, ASeekFromAFreshlyOpenedSourceDecodesFromTheKeyframeAtOrBeforeIt) {
     std::vector<int> targets = {5, kGop - 1, kFrames - 1};
     for (int keyframe : kKeyframes)
-        targets.insert(targets.end(), {keyframe - 1, keyframe, keyframe + 1, keyframe + 2, keyframe + 17});
+        targets.insert(targets.end(),
+                       {keyframe - 1, keyframe, keyframe + 1, keyframe + 2, keyframe + 17});
     for (int target : targets) {
         video::VideoSource source;
         ASSERT_TRUE(source.open(path_));
@@ -165,22 +163,22 @@ TEST_P(SeekCost, ASeekFromAFreshlyOpenedSourceDecodesFromTheKeyframeAtOrBeforeIt
     }
 }
 
-TEST_P(SeekCost, ASeekFromAnywhereDecodesFromTheKeyframeOrOnFromTheFrameHeld)
-{
+TEST_P(SeekCost, ASeekFromAnywhereDecodesFromTheKeyframeOrOnFromTheFrameHeld) {
     video::VideoSource source;
     ASSERT_TRUE(source.open(path_));
     std::vector<std::pair<int, int>> moves;  // from, to
     for (int keyframe : kKeyframes) {
-        moves.insert(moves.end(), {
-                                      {keyframe - 5, keyframe + 1},   // ahead over a keyframe
-                                      {keyframe + 1, keyframe + 10},  // ahead, no keyframe between
-                                      {keyframe - 3, keyframe - 1},   // ahead up to a keyframe
-                                      {keyframe - 1, keyframe + 5},   // ahead from just before one
-                                      {keyframe + 20, keyframe + 2},  // back among frames just decoded
-                                      {keyframe + 2, keyframe - 2},   // back over a keyframe
-                                      {kFrames - 5, keyframe},        // far back
-                                      {3, keyframe + 15},             // far ahead
-                                  });
+        moves.insert(moves.end(),
+                     {
+                         {keyframe - 5, keyframe + 1},   // ahead over a keyframe
+                         {keyframe + 1, keyframe + 10},  // ahead, no keyframe between
+                         {keyframe - 3, keyframe - 1},   // ahead up to a keyframe
+                         {keyframe - 1, keyframe + 5},   // ahead from just before one
+                         {keyframe + 20, keyframe + 2},  // back among frames just decoded
+                         {keyframe + 2, keyframe - 2},   // back over a keyframe
+                         {kFrames - 5, keyframe},        // far back
+                         {3, keyframe + 15},             // far ahead
+                     });
     }
     for (const auto& [from, to] : moves) {
         ASSERT_GE(seekCost(source, from), 0) << "seek to " << from;
@@ -191,6 +189,8 @@ TEST_P(SeekCost, ASeekFromAnywhereDecodesFromTheKeyframeOrOnFromTheFrameHeld)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, SeekCost, testing::ValuesIn(kCostClips),
-                         [](const testing::TestParamInfo<CostClip>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<CostClip>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
