@@ -73,6 +73,7 @@ bool Decoder::decodeNext() {
             continue;  // an untimed frame cannot be placed: skip it
         }
         if (received == AVERROR_EOF || draining_) return false;
+        if (received != AVERROR(EAGAIN)) ++decodeErrors_;
         // Otherwise the decoder wants input (or rejected broken data): feed it the next packet.
         const bool pending = packetPending_;
         packetPending_ = false;
@@ -87,8 +88,9 @@ bool Decoder::decodeNext() {
                 firstDecodingTimestamp_ =
                     packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
             }
-            avcodec_send_packet(codec_,
-                                packet_);  // a broken packet is skipped; the next may decode
+            // A broken packet is skipped; the next may decode.
+            const int sent = avcodec_send_packet(codec_, packet_);
+            if (sent < 0 && sent != AVERROR(EAGAIN)) ++decodeErrors_;
         }
         av_packet_unref(packet_);
     }

@@ -39,6 +39,8 @@ public:
     // Frames the codec has delivered since this decoder was made (those skipped over on the
     // way to a seek target included): what a seek or a play costs in decoding.
     int64_t framesDecoded() const { return framesDecoded_; }
+    // Packets or frames the codec refused as broken, over the decoder's whole life.
+    int64_t decodeErrors() const { return decodeErrors_; }
     // The presentation timestamp of the frame decodeNext() delivered last.
     int64_t timestamp() const { return countingFrames_ ? countedTimestamp_ : timestamp_; }
 
@@ -96,7 +98,8 @@ private:
     int64_t firstDecodingTimestamp_ = 0;  // of the first packet since opening or seeking
     int64_t framesDelivered_ = 0;         // since opening or seeking
     int64_t framesDecoded_ = 0;           // over the decoder's whole life
-    bool started_ = false;                // a packet has been decoded since opening or seeking
+    int64_t decodeErrors_ = 0;
+    bool started_ = false;  // a packet has been decoded since opening or seeking
     int threads_ = 0;
 };
 

@@ -154,11 +154,26 @@ bool VideoSource::grab() {
     }
     // Playing on from the start while the index is still being built: frames come in
     // presentation order, so the next one is the next index; settlePosition() checks it.
-    if (!positionSettled_ && !indexing_.ready() && decoder_->decodeNext()) {
-        ++current_;
-        remember();
-        grabbed_ = decoder_->frame();
-        return true;
+    if (!positionSettled_ && !indexing_.ready()) {
+        const int64_t errorsBefore = decoder_->decodeErrors();
+        if (decoder_->decodeNext()) {
+            const int expected = current_ + 1;
+            current_ = expected;
+            if (decoder_->decodeErrors() != errorsBefore) {
+                // A broken frame came before this one, so counting cannot tell which frame
+                // this is: its timestamp can, once the index is there.
+                settlePosition();
+                if (current_ < 0) return grab();  // a frame the file does not show
+            }
+            remember();
+            if (current_ > expected) {
+                skipped_ = expected;
+                held_ = true;
+                return grab();
+            }
+            grabbed_ = decoder_->frame();
+            return true;
+        }
     }
     settlePosition();
     // The next frame in presentation order; frames the index does not show (cut away by an
