@@ -115,6 +115,13 @@ std::string cinemaClip() { return barcode("cinema.mp4", 4, 4096, 2160); }
 std::string oddSizeClip() { return barcode("odd-size.mp4", 30, 321, 181, x264AnySize); }
 std::string oneFrameClip() { return barcode("one-frame.mp4", 1, 320, 180); }
 std::string noCountMkv() { return barcode("no-count.mkv", 60, 320, 180); }
+std::string noCountTs() {
+    return barcode("no-count.ts", 60, 320, 180, "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18");
+}
+std::string noCountWebm() {
+    return barcode("no-count.webm", 60, 320, 180,
+                   "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -g 30");
+}
 std::string bulkyClip() {
     return barcode("bulky.mp4", 120, 320, 180,
                    "-c:v libx264 -preset ultrafast -qp 0 -g 1 -pix_fmt yuv444p");

@@ -22,6 +22,8 @@ std::string cinemaClip();    ///< 4096 x 2160, 4 frames
 std::string oddSizeClip();   ///< 321 x 181
 std::string oneFrameClip();  ///< a single frame
 std::string noCountMkv();    ///< 60 frames; Matroska gives no frame count
+std::string noCountTs();     ///< 60 frames of H.264 with B-frames in an MPEG transport stream
+std::string noCountWebm();   ///< 60 frames of VP9 in WebM: no frame count
 std::string rawStream();     ///< 60 frames of a bare H.264 stream: no container, no count, no times
 std::string wrongCountAvi();  ///< 60 frames of AVI whose header claims 6000
 std::string bulkyClip();      ///< 120 lossless keyframes, 320 x 180: more than a reader buffers

@@ -16,7 +16,7 @@ namespace {
 using apptest::clips;
 using apptest::Player;
 
-TEST(FrameCount, SlidersTakeTheExactCountOnceTheVideoIsCounted) {
+TEST(SliderRange, SlidersTakeTheExactCountOnceTheVideoIsCounted) {
     // A truncated mkv: its header gives 200 frames, it holds about 100.
     testsupport::TempDir folder;
     const std::string whole = folder.file("whole.mkv");
