@@ -1,5 +1,7 @@
 #include "video/Decoder.h"
 
+#include "video/Limits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -32,6 +34,7 @@ bool Decoder::open(const std::string& path) {
     }
     codec_->pkt_timebase = input_.stream()->time_base;
     codec_->thread_count = threads_;
+    codec_->max_pixels = kMaxPicturePixels;  // a broken header never makes it allocate more
     if (avcodec_open2(codec_, codec, nullptr) < 0) {
         close();
         openError_ = "codec not supported";

@@ -1,6 +1,7 @@
 #include "video/FrameIndex.h"
 
 #include "video/InputFile.h"
+#include "video/Limits.h"
 
 #include <algorithm>
 
@@ -30,7 +31,9 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
     std::vector<Packet> packets;
     AVPacket* packet = av_packet_alloc();
     if (!packet) return false;
-    while ((!cancelled || !*cancelled) && av_read_frame(input.format(), packet) >= 0) {
+    // A file of more frames than a source numbers is cut short there (memory stays bounded).
+    while ((!cancelled || !*cancelled) && packets.size() < static_cast<size_t>(kMaxFrames) &&
+           av_read_frame(input.format(), packet) >= 0) {
         if (packet->stream_index == input.streamIndex())
             packets.push_back({packet->pts, packet->dts, packet->pos, packet->flags});
         av_packet_unref(packet);

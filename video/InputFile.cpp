@@ -1,10 +1,16 @@
 #include "video/InputFile.h"
 
+#include "video/Limits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -12,6 +18,12 @@ extern "C" {
 }
 
 namespace video {
+
+std::string tooLargeError(int width, int height) {
+    return "picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
+           "; at most " + std::to_string(kMaxPictureSide) + " on a side and " +
+           std::to_string(kMaxPicturePixels / 1000000) + " megapixels)";
+}
 
 InputFile::~InputFile() { close(); }
 
@@ -41,7 +53,19 @@ bool InputFile::open(const std::string& path) {
     // only: the demuxer works out the others' from the packets that follow. (Elsewhere an
     // untimed packet means something else: AVI, say, keeps no presentation times at all.)
     if (std::strcmp(format_->iformat->name, "mpeg") == 0) format_->flags |= AVFMT_FLAG_GENPTS;
-    if (avformat_find_stream_info(format_, nullptr) < 0) {
+    // Finding the streams decodes a few frames: a header claiming a huge picture must not
+    // make it allocate one. A picture it then refuses to decode leaves no size behind, so
+    // the size the container claimed is kept.
+    std::vector<std::pair<int, int>> claimed;
+    for (unsigned i = 0; i < format_->nb_streams; ++i)
+        claimed.emplace_back(format_->streams[i]->codecpar->width,
+                             format_->streams[i]->codecpar->height);
+    std::vector<AVDictionary*> streamOptions(format_->nb_streams, nullptr);
+    for (AVDictionary*& each : streamOptions)
+        av_dict_set_int(&each, "max_pixels", kMaxPicturePixels, 0);
+    status = avformat_find_stream_info(format_, streamOptions.data());
+    for (AVDictionary*& each : streamOptions) av_dict_free(&each);
+    if (status < 0) {
         close();
         openError_ = "not a video";
         return false;
@@ -60,6 +84,15 @@ bool InputFile::open(const std::string& path) {
         openError_ = "no video stream";
         return false;
     }
+    int width = stream()->codecpar->width;
+    int height = stream()->codecpar->height;
+    if ((width <= 0 || height <= 0) && streamIndex_ < static_cast<int>(claimed.size()))
+        std::tie(width, height) = claimed[streamIndex_];
+    if (width > 0 && height > 0 && !pictureWithinBounds(width, height)) {
+        close();
+        openError_ = tooLargeError(width, height);
+        return false;
+    }
     return true;
 }
 
@@ -73,8 +106,10 @@ int InputFile::indexedFrameCount() const {
     if (!format_ || std::strncmp(format_->iformat->name, "mov,", 4) != 0) return -1;
     // A table that lists frames past the end of the file belongs to a file cut short.
     const int64_t fileSize = format_->pb ? avio_size(format_->pb) : -1;
+    const int entries = avformat_index_get_entries_count(stream());
+    if (entries > kMaxFrames) return -1;  // the frame index stops at its bound instead
     int shown = 0;
-    for (int i = 0, entries = avformat_index_get_entries_count(stream()); i < entries; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const AVIndexEntry* entry = avformat_index_get_entry(stream(), i);
         if (fileSize < 0 || entry->pos + entry->size > fileSize) return -1;
         shown += (entry->flags & AVINDEX_DISCARD_FRAME) ? 0 : 1;
@@ -86,7 +121,7 @@ int InputFile::estimatedFrameCount() const {
     const AVStream* video = stream();
     if (!video) return 1;
     if (video->nb_frames > 0)
-        return static_cast<int>(std::min<int64_t>(video->nb_frames, INT32_MAX));
+        return static_cast<int>(std::min<int64_t>(video->nb_frames, kMaxFrames));
     AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
     double seconds = 0;
     if (video->duration != AV_NOPTS_VALUE && video->duration > 0)
@@ -95,7 +130,7 @@ int InputFile::estimatedFrameCount() const {
         seconds = static_cast<double>(format_->duration) / AV_TIME_BASE;
     if (rate.num <= 0 || rate.den <= 0 || seconds <= 0) return 1;
     double frames = std::round(seconds * av_q2d(rate));
-    return frames < 1 ? 1 : static_cast<int>(std::min(frames, 1e9));
+    return frames < 1 ? 1 : static_cast<int>(std::min<double>(frames, kMaxFrames));
 }
 
 AVStream* InputFile::stream() const {

@@ -7,6 +7,9 @@ struct AVStream;
 
 namespace video {
 
+// The one-line reason given for a picture past the bounds of video/Limits.h.
+std::string tooLargeError(int width, int height);
+
 // A container file opened for reading, with the video stream chosen from it.
 // Every other stream is ignored by the demuxer.
 class InputFile {
@@ -20,7 +23,7 @@ public:
     bool open(const std::string& path);
     void close();
     // Why the last open() failed, in plain words: "not found", "no permission to read it",
-    // "not a video", "no video stream".
+    // "not a video", "no video stream", "picture too large (...)".
     const std::string& openError() const { return openError_; }
 
     AVFormatContext* format() const { return format_; }

@@ -2,6 +2,7 @@
 
 #include "video/Decoder.h"
 #include "video/InputFile.h"
+#include "video/Limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,13 @@ bool VideoSource::open(const std::string& path) {
     // converted only when read.
     const bool fileOpened = rewind();
     const AVFrame* first = fileOpened && decoder_->decodeNext() ? decoder_->frame() : nullptr;
-    if (!first || !Decoder::hasPicture(first)) {
-        const std::string reason = !fileOpened ? decoder_->openError()
-                                   : first     ? "picture format not supported"
-                                               : "no frame can be decoded";
+    const cv::Size size = decoder_->pictureSizeOf(first);
+    const bool hasPicture = Decoder::hasPicture(first);
+    if (!hasPicture || !pictureWithinBounds(size.width, size.height)) {
+        const std::string reason = !fileOpened  ? decoder_->openError()
+                                   : !first     ? "no frame can be decoded"
+                                   : hasPicture ? tooLargeError(size.width, size.height)
+                                                : "picture format not supported";
         release();
         openError_ = reason;
         return false;
@@ -48,9 +52,8 @@ bool VideoSource::open(const std::string& path) {
     positionSettled_ = false;
     limitRecentFrames();
     remember();
-    const cv::Size shown = decoder_->pictureSizeOf(first);
-    width_ = shown.width;
-    height_ = shown.height;
+    width_ = size.width;
+    height_ = size.height;
     displayAspectRatio_ = decoder_->displayAspectRatioOf(first);
     containerFrameCount_ = decoder_->input().indexedFrameCount();
     estimatedFrameCount_ = decoder_->input().estimatedFrameCount();
@@ -96,10 +99,13 @@ bool VideoSource::frameCountKnown() const {
 bool VideoSource::seek(int frameIndex) {
     if (!opened_) return false;
     grabbed_ = nullptr;
-    skipped_ = -1;
-    if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex)
+    if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex) {
+        skipped_ = -1;
         return true;  // already there (the first frame after open): no need to wait for the index
+    }
+    // A frame outside the video leaves the position as it was.
     if (frameIndex < 0 || frameIndex >= index().frameCount()) return false;
+    skipped_ = -1;
     settlePosition();
     // Among the frames just decoded (a step back): deliver the kept pictures up to the
     // decoder's own frame, then decode on from there.
@@ -146,6 +152,17 @@ bool VideoSource::grab() {
         // A frame that failed to decode: its read fails, and the position moves past it.
         if (++skipped_ == current_) skipped_ = -1;
         return false;
+    }
+    if (held_ && !positionSettled_ && (indexing_.ready() || decoder_->decodeErrors() > 0)) {
+        // The frame held since open is frame 0 only when no frame before it was lost (a
+        // broken or undecodable packet): its timestamp tells, and the frames it came after
+        // read as failures in their place.
+        const int counted = current_;
+        settlePosition();
+        if (current_ > counted) {
+            skipped_ = counted;
+            return grab();
+        }
     }
     if (held_) {
         held_ = false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,46 @@ TEST(BadFiles, AFrameThatCannotBeDecodedIsReportedInItsPlaceNotReplacedByTheNext
     EXPECT_EQ(source.nextFrameIndex(), 6);
     ASSERT_TRUE(source.read(picture));
     EXPECT_EQ(readBarcode(picture), 6);
+}
+
+TEST(BadFiles, AFirstFrameThatCannotBeDecodedIsReportedInItsPlace) {
+    // Opening decodes the first frame it can; when frame 0 is broken that is frame 1, and
+    // it must not be delivered as frame 0. A seek outside the video leaves the position.
+    TempDir folder;
+    const std::string path = folder.file("damaged.mov");
+    ASSERT_TRUE(makeBarcodeClip(path, 6, 160, 90, 30, "-c:v png"));
+    const auto places = packetPlaces(path);
+    ASSERT_EQ(places.size(), 6u);
+    {
+        // The first picture's header and the start of its data: it cannot decode at all.
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        const size_t firstPicture = bytes.find("\x89PNG");
+        ASSERT_NE(firstPicture, std::string::npos);
+        ASSERT_LT(firstPicture, static_cast<size_t>(places[0].first + 8));
+        const std::string zeros(static_cast<size_t>(places[0].second / 2), '\0');
+        file.seekp(static_cast<std::streamoff>(firstPicture + 8));
+        file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+
+    video::VideoSource source;
+    source.setDecoderThreads(1);
+    ASSERT_TRUE(source.open(path));
+    ASSERT_EQ(source.finalFrameCount(), 6);
+    cv::Mat picture;
+    EXPECT_EQ(source.nextFrameIndex(), 0);
+    EXPECT_FALSE(source.read(picture));
+    EXPECT_EQ(source.nextFrameIndex(), 1);
+    EXPECT_FALSE(source.seek(-1));
+    EXPECT_FALSE(source.seek(6));
+    EXPECT_EQ(source.nextFrameIndex(), 1);
+    for (int frame = 1; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(source.nextFrameIndex(), frame);
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), frame);
+    }
+    EXPECT_FALSE(source.read(picture));
 }
 
 TEST(VideoSource, PlayingFromTheStartRightAfterOpening) {

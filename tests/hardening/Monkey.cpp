@@ -1,0 +1,208 @@
+// A monkey at the player: a seeded random stream of every key, click, drag, pointer move
+// and window resize a user can make, on two real clips of different lengths, frame rates
+// and sizes, on the headless loop. After every step it checks what the player promises:
+// each picture drawn is the frame its slider names, main play keeps the offset between
+// the two videos while the user does nothing, and memory stays flat. A failure prints the
+// seed and the step, so `monkey SECONDS SEED` replays it.
+//   monkey [SECONDS] [SEED]   (default 60 s, seed from the clock)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "Clips.h"
+#include "Player.h"
+#include "app/Speeds.h"
+#include "app/VideoLane.h"
+#include "gui/Slider.h"
+#include "kit/AppEvents.h"
+
+namespace {
+
+constexpr int kWindowWidth = 1300, kWindowHeight = 650;
+// Memory may grow while the recent frames and read-ahead fill up; past this it is a leak.
+constexpr long kMemoryGrowthKb = 150 * 1024;
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+class Monkey {
+public:
+    Monkey(apptest::Player& player, unsigned seed) : player_(player), random_(seed), seed_(seed) {}
+
+    // One random action and the frames after it; false when a promise was broken.
+    bool step() {
+        ++steps_;
+        const int kind = pick(0, 99);
+        framepair::ComparisonApp& app = player_.app();
+        if (kind < 25) {
+            static const int keys[] = {' ',        'd',          'a',          'w',
+                                       's',        'p',          kit::keyLeft, kit::keyRight,
+                                       kit::keyUp, kit::keyDown, 'x'};
+            const int key = keys[pick(0, std::size(keys) - 1)];
+            what_ = "key " + std::to_string(key);
+            player_.key(key);
+        } else if (kind < 45) {
+            const int x = pick(0, width_ - 1), y = pick(0, height_ - 1);
+            what_ = "click at " + std::to_string(x) + "," + std::to_string(y);
+            player_.loop().mouseMoved(x, y);
+            player_.loop().mousePressed(x, y, kit::mouseButtonLeft);
+            player_.loop().mouseReleased(x, y, kit::mouseButtonLeft);
+        } else if (kind < 60) {
+            int x = pick(0, width_ - 1), y = pick(0, height_ - 1);
+            what_ = "drag from " + std::to_string(x) + "," + std::to_string(y);
+            player_.loop().mouseMoved(x, y);
+            player_.loop().mousePressed(x, y, kit::mouseButtonLeft);
+            for (int i = pick(1, 6); i > 0; --i) {
+                x = std::clamp(x + pick(-200, 200), 0, width_ - 1);
+                y = std::clamp(y + pick(-20, 20), 0, height_ - 1);
+                player_.loop().mouseDragged(x, y);
+                player_.frames();
+            }
+            player_.loop().mouseReleased(x, y, kit::mouseButtonLeft);
+        } else if (kind < 70) {
+            const int x = pick(0, width_ - 1), y = pick(0, height_ - 1);
+            what_ = "pointer to " + std::to_string(x) + "," + std::to_string(y);
+            player_.loop().mouseMoved(x, y);
+        } else if (kind < 73) {
+            width_ = pick(700, 1600);
+            height_ = pick(400, 900);
+            what_ = "resize to " + std::to_string(width_) + "x" + std::to_string(height_);
+            player_.loop().windowResized(width_, height_);
+        } else {
+            // The user waits: main play must keep the two videos the same number of frames
+            // apart, unless one of them is too near its end to move.
+            const int frames = pick(1, 20);
+            what_ = "wait " + std::to_string(frames) + " frames";
+            const int offset = offset_(app);
+            const std::string before = positions(app);
+            const bool mainPlay = app.isMainPlaying();
+            for (int i = 0; i < frames; ++i) {
+                player_.frames();
+                if (!picturesMatchSliders()) return false;
+            }
+            if (mainPlay && app.isMainPlaying() && !nearAnEnd(app) && offset_(app) != offset)
+                return fail("main play changed the offset from " + std::to_string(offset) + " to " +
+                            std::to_string(offset_(app)) + " (" + before + " -> " + positions(app) +
+                            ")");
+            return true;
+        }
+        player_.frames();
+        return picturesMatchSliders();
+    }
+
+    long steps() const { return steps_; }
+
+    bool fail(const std::string& why) const {
+        std::printf("monkey: seed %u, step %ld (%s): %s\n", seed_, steps_, what_.c_str(),
+                    why.c_str());
+        return false;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    static int offset_(framepair::ComparisonApp& app) {
+        return app.getVideo2().shownFrame() - app.getVideo1().shownFrame();
+    }
+
+    // Each video's frame and frame count, for the report of a failure.
+    static std::string positions(framepair::ComparisonApp& app) {
+        std::string text;
+        for (const framepair::VideoLane* lane : {&app.getVideo1(), &app.getVideo2()})
+            text += (text.empty() ? "" : ", ") + std::to_string(lane->shownFrame()) + "/" +
+                    std::to_string(lane->frameCount);
+        return text;
+    }
+
+    static bool nearAnEnd(framepair::ComparisonApp& app) {
+        for (const framepair::VideoLane* lane : {&app.getVideo1(), &app.getVideo2()}) {
+            // Main play leaves a video that a step would take past its end where it is.
+            if (lane->shownFrame() + framepair::largestSpeedStep() >= lane->frameCount) return true;
+        }
+        return false;
+    }
+
+    // Each picture drawn in the last frame is the frame its slider names (a video whose
+    // place was not drawn is passed over).
+    bool picturesMatchSliders() {
+        framepair::ComparisonApp& app = player_.app();
+        const framepair::VideoLane* lanes[] = {&app.getVideo1(), &app.getVideo2()};
+        for (int video = 1; video <= 2; ++video) {
+            const int shown = player_.shown(video);
+            // The slider's range ends one past the last frame: there a seek fails by design
+            // and the picture before stays, or playing alone shows the last frame.
+            const int named = lanes[video - 1]->shownFrame();
+            if (named >= lanes[video - 1]->frameCount) continue;
+            if (shown >= 0 && shown != named)
+                return fail("video " + std::to_string(video) + " shows frame " +
+                            std::to_string(shown) + ", its slider says " + std::to_string(named));
+        }
+        return true;
+    }
+
+    apptest::Player& player_;
+    std::mt19937 random_;
+    unsigned seed_;
+    long steps_ = 0;
+    std::string what_;
+    int width_ = kWindowWidth, height_ = kWindowHeight;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    const unsigned seed =
+        argc > 2
+            ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
+            : static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::printf("monkey: seed %u, %.0f s\n", seed, seconds);
+    std::fflush(stdout);
+
+    // Two clips unlike each other: lengths, frame rates and sizes.
+    testsupport::TempDir clips;
+    const std::string first = clips.file("first.mp4"), second = clips.file("second.mkv");
+    if (!testsupport::makeBarcodeClip(first, 300, 320, 180, 30) ||
+        !testsupport::makeBarcodeClip(second, 170, 256, 192, 25,
+                                      "-c:v libx264 -preset ultrafast -crf 18 -bf 2 -g 24"))
+        return 1;
+
+    apptest::Player player{{{"a.mp4", first}, {"b.mkv", second}}};
+    player.takeOutput();
+    player.frames();
+    Monkey monkey(player, seed);
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    long settledKb = -1, peakKb = 0;
+    while (elapsed() < seconds) {
+        if (!monkey.step()) return 1;
+        player.takeOutput();
+        const long kb = residentKilobytes();
+        peakKb = std::max(peakKb, kb);
+        // Memory is measured from a tenth of the run on, when the caches have filled.
+        if (settledKb < 0 && elapsed() > seconds / 10) settledKb = kb;
+        if (settledKb >= 0 && kb - settledKb > kMemoryGrowthKb)
+            return monkey.fail("memory grew from " + std::to_string(settledKb) + " kB to " +
+                               std::to_string(kb) + " kB"),
+                   1;
+    }
+    std::printf(
+        "monkey: %ld steps in %.0f s, memory %ld kB after a tenth, %ld kB at the end, "
+        "%ld kB at most: every promise held\n",
+        monkey.steps(), elapsed(), settledKb, residentKilobytes(), peakKb);
+    return 0;
+}

@@ -1,0 +1,140 @@
+// Files whose headers claim more than any real recording: each is refused in one line
+// or handled within the bounds of video/Limits.h.
+#include "Clips.h"
+#include "video/Limits.h"
+#include "video/VideoSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using testsupport::makeBarcodeClip;
+using testsupport::readBarcode;
+using testsupport::runFfmpeg;
+using testsupport::shellQuote;
+using testsupport::TempDir;
+
+namespace {
+
+bool makeGreyClip(const std::string& path, int width, int height, int frames) {
+    return runFfmpeg("-f lavfi -i color=c=gray:r=10:s=" + std::to_string(width) + "x" +
+                     std::to_string(height) + " -frames:v " + std::to_string(frames) +
+                     " -c:v mjpeg " + shellQuote(path));
+}
+
+TEST(Bounds, PicturesPastTheBoundsAreRefusedInOneLine) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"wide.avi", video::kMaxPictureSide + 16, 16, true},
+        {"tall.mkv", 16, video::kMaxPictureSide + 16, true},
+        {"too-many-pixels.avi", 8200, 8200, true},
+        {"widest-allowed.avi", video::kMaxPictureSide, 16, false},
+    };
+    TempDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        ASSERT_TRUE(makeGreyClip(path, c.width, c.height, 2));
+        video::VideoSource source;
+        if (!c.refused) {
+            ASSERT_TRUE(source.open(path)) << source.openError();
+            EXPECT_EQ(source.width(), c.width);
+            cv::Mat picture;
+            EXPECT_TRUE(source.read(picture));
+            continue;
+        }
+        EXPECT_FALSE(source.open(path));
+        EXPECT_FALSE(source.isOpened());
+        const std::string reason = source.openError();
+        EXPECT_EQ(reason.rfind("picture too large (" + std::to_string(c.width) + " x " +
+                                   std::to_string(c.height),
+                               0),
+                  0u)
+            << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos);
+    }
+}
+
+TEST(Bounds, AnAbsurdFrameCountInTheHeaderIsNeverShown) {
+    // An AVI whose headers claim two thousand million frames: the count shown before the
+    // frames are counted stays within the bound, and the count found is the true one.
+    TempDir folder;
+    const std::string path = folder.file("claims.avi");
+    ASSERT_TRUE(makeBarcodeClip(path, 30, 160, 90, 30, "-c:v mjpeg -q:v 3"));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The main header's total frames is the fifth word after "avih" and its size; the
+    // stream header's length the ninth after "strh".
+    const auto patch = [&bytes](const char* tag, size_t wordsAfter, uint32_t value) {
+        const size_t at = bytes.find(tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + 8 + 4 * wordsAfter + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    patch("avih", 4, 2000000000u);
+    patch("strh", 8, 2000000000u);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    video::VideoSource source;
+    ASSERT_TRUE(source.open(path));
+    EXPECT_GE(source.frameCount(), 1);
+    EXPECT_LE(source.frameCount(), video::kMaxFrames);
+    EXPECT_EQ(source.finalFrameCount(), 30);
+    EXPECT_FALSE(source.seek(1000));
+    cv::Mat picture;
+    ASSERT_TRUE(source.seek(29));
+    ASSERT_TRUE(source.read(picture));
+    EXPECT_EQ(readBarcode(picture), 29);
+}
+
+TEST(Bounds, RepeatedAndJumpingTimestampsKeepEveryReadInStep) {
+    // Two frames that repeat the timestamp before them and a jump of a thousand seconds:
+    // one frame is shown per timestamp, every read moves by one frame, and a seek to any
+    // frame gives the picture reading on from the start gave.
+    TempDir folder;
+    const std::string clip = folder.file("clip.mkv");
+    const std::string path = folder.file("timestamps.mkv");
+    ASSERT_TRUE(makeBarcodeClip(clip, 30, 160, 90, 30, "-c:v mjpeg -q:v 3"));
+    ASSERT_TRUE(runFfmpeg("-i " + shellQuote(clip) +
+                          " -c copy -bsf:v \"setts=ts=if(eq(N\\,10)+eq(N\\,15)\\,PREV_OUTPTS\\,"
+                          "if(gte(N\\,20)\\,TS+1000000\\,TS))\" " +
+                          shellQuote(path)));
+
+    video::VideoSource source;
+    source.setDecoderThreads(1);
+    ASSERT_TRUE(source.open(path));
+    const int frames = source.finalFrameCount();
+    EXPECT_EQ(frames, 28);
+    std::vector<int> shown;
+    cv::Mat picture;
+    for (int frame = 0; frame < frames; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(source.nextFrameIndex(), frame);
+        ASSERT_TRUE(source.read(picture));
+        shown.push_back(readBarcode(picture));
+        if (frame > 0) {
+            EXPECT_GT(shown[frame], shown[frame - 1]);
+        }
+    }
+    EXPECT_FALSE(source.read(picture));
+    EXPECT_EQ(shown.back(), 29);
+    for (int frame : {27, 20, 19, 11, 10, 9, 0}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(source.seek(frame));
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), shown[frame]);
+    }
+}
+
+}  // namespace
