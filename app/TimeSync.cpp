@@ -49,8 +49,9 @@ int TimeSync::mainFrameCount(const VideoLane& video1, const VideoLane& video2) c
             source.frameTime(source.frameCount() - 1) + 1.0 / (rate > 0 ? rate : fallbackFrameRate);
         longest = std::max(longest, end);
     }
-    // A hair below a whole number of main frames is that number (rounding of the durations).
-    return std::max(1, static_cast<int>(std::ceil(longest / mainFrameSeconds_ - 1e-6)));
+    // Timestamps are rounded (to milliseconds in Matroska): an end less than a tenth of a
+    // main frame past a whole number of them is that number.
+    return std::max(1, static_cast<int>(std::ceil(longest / mainFrameSeconds_ - 0.1)));
 }
 
 void TimeSync::relock(const VideoLane& lane, float mainPosition) {
