@@ -34,10 +34,17 @@ std::string safeName(const std::string& path) {
     }
     if (name.size() > longestNamePart) {
         name.resize(longestNamePart);
-        // Not in the middle of a character of several bytes.
-        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xc0) == 0x80)
-            name.pop_back();
-        if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xc0) name.pop_back();
+        // Not in the middle of a character of several bytes: the last character's first
+        // byte tells its length.
+        auto byteAt = [&name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+        std::size_t first = name.size() - 1;
+        while (first > 0 && (byteAt(first) & 0xc0) == 0x80) --first;
+        const unsigned char lead = byteAt(first);
+        const std::size_t length = (lead & 0xe0) == 0xc0   ? 2
+                                   : (lead & 0xf0) == 0xe0 ? 3
+                                   : (lead & 0xf8) == 0xf0 ? 4
+                                                           : 1;
+        if (name.size() - first < length) name.resize(first);
     }
     if (name.empty() || name == "." || name == "..") name = "video";
     return name;
