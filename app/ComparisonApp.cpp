@@ -117,6 +117,7 @@ void ComparisonApp::setup() {
         timeSlider->setValue(static_cast<float>(earlier));
         mainPosition = timeSlider->getRangeValue();
     }
+    if (choice.timeLocked) setTimeLocked(true);
 }
 
 void ComparisonApp::adoptFinalFrameCounts() {
@@ -125,15 +126,17 @@ void ComparisonApp::adoptFinalFrameCounts() {
         if (lane->adoptFinalCount()) changed = true;
     if (!changed) return;
     maxFrameCount = std::max(video1.frameCount, video2.frameCount);
-    timeSlider->setMaximum(static_cast<float>(maxFrameCount));
+    timeSlider->setMaximum(static_cast<float>(mainTimelineLength()));
     mainPosition = timeSlider->getRangeValue();
 }
 
 bool ComparisonApp::isAnimating() const {
-    // A source that did not open never gets a final count and changes nothing.
+    // A source that did not open never gets a final count and changes nothing. The
+    // frame times come with the count or after it; the window title shows them.
     bool countsComing = false;
     for (const VideoLane* lane : {&video1, &video2})
-        if (lane->source.isOpened() && !lane->frameCountFinal) countsComing = true;
+        if (lane->source.isOpened() && (!lane->frameCountFinal || !lane->source.timesKnown()))
+            countsComing = true;
     return mainPlaying || video1.playing || video2.playing || countsComing;
 }
 
@@ -165,6 +168,7 @@ void ComparisonApp::draw() {
     for (VideoLane* lane : lanes())
         lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                            lane->placed.height);
+    windowTitle.show(video1, video2);
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "app/Layout.h"
+#include "app/TimeSync.h"
 #include "app/VideoLane.h"
+#include "app/WindowTitle.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
 #include "kit/Image.h"
@@ -22,6 +24,7 @@ namespace framepair {
 struct VideoChoice {
     std::string path1, path2;  ///< empty: the first two entries of data/video/
     std::optional<std::pair<int, int>> startFrames;
+    bool timeLocked = false;  ///< start with the main timeline moving in time
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle
@@ -45,7 +48,8 @@ public:
     void keyPressed(int key) override;
     void dragEvent(kit::DragInfo info) override;
     void gotMessage(kit::Message message) override;
-    /// Something plays, or a frame count that is still being made will change the sliders.
+    /// Something plays, or a frame count or frame times still being made will change
+    /// the sliders or the window title.
     bool isAnimating() const override;
 
     /// The one change handler of all six panels.
@@ -66,6 +70,11 @@ public:
     float getDisplayHeight() const { return displayHeight; }
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
+    bool isTimeLocked() const { return timeSync.isOn(); }
+
+    /// Time-locked play: the main timeline moves in time and each video shows
+    /// its frame at that time plus its offset; off, both move by frames.
+    void setTimeLocked(bool on);
 
 private:
     // Both lanes, for what is done to each video in turn.
@@ -90,6 +99,15 @@ private:
     bool fitPicturesToDisplay();
     /// One update of main play: both videos move on by the speed's number of frames.
     void playMain();
+    /// The frames a lane showing `shown` moves on by when the main timeline goes on to
+    /// `mainAfter`: the speed's step (0 near its end), or in time-locked play as many as
+    /// its frame at that time is ahead.
+    int framesToMove(const VideoLane& lane, int shown, float mainAfter) const;
+    /// The time slider moved in time-locked play: each video to its frame at that time.
+    void moveMainInTime();
+    /// The main timeline's length: the longer video's frames, or in time-locked play
+    /// the main frames that cover both videos.
+    int mainTimelineLength() const;
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
@@ -114,6 +132,8 @@ private:
     int speedStep = 1;
     float displayWidth = 0;
     float displayHeight = 0;
+    TimeSync timeSync;
+    WindowTitle windowTitle;
 };
 
 }  // namespace framepair

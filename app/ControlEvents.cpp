@@ -50,6 +50,10 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     if (!widget) return;
     const std::string name = widget->getName();
 
+    if (name == "TIME: " && timeSync.isOn()) {
+        moveMainInTime();
+        return;
+    }
     if (name == "TIME: ") {
         const float moved = timeSlider->getRangeValue() - mainPosition;
         for (VideoLane* lane : lanes()) nudgeSlider(lane->slider, moved);

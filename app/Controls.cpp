@@ -15,6 +15,9 @@ const std::vector<ControlHelp>& keyHelp() {
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
         {"arrow keys", "move the slider under the pointer by one frame"},
+        // Inspecting the pair
+        {"f", "save both frames and the two side by side as PNG files in the working folder"},
+        {"t", "switch the main timeline between moving by frames and moving in time"},
         {"Escape", "quit"},
     };
     return keys;

@@ -1,7 +1,10 @@
 // Keyboard shortcuts and shutdown. Each key changes a widget the way a click
 // would and makes it report its own change, so the change handler does the work
 // and the panels always show what the keys did.
+#include <iostream>
+
 #include "app/ComparisonApp.h"
+#include "app/SavePair.h"
 #include "app/Speeds.h"
 #include "gui/Canvas.h"
 #include "gui/Radio.h"
@@ -42,6 +45,12 @@ void ComparisonApp::keyPressed(int key) {
             if (!radio || !radio->getActive()) return;
             radio->activate(neighbourSpeed(radio->getActive()->getName(), key == 's' ? -1 : +1));
             radio->reportOwnChange();
+            break;
+        // Inspecting the pair: saving it, and locking the main timeline in time.
+        case 'f': saveShownPair(video1, video2); break;
+        case 't':
+            setTimeLocked(!timeSync.isOn());
+            std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
             break;
         default: break;  // every other key is the panels' and the kit's
     }

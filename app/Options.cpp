@@ -52,6 +52,9 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--snapshot FILE.png", "run N frames, write the window to FILE.png and quit"},
         {"--frames N", "frames to run before the snapshot (default 1)"},
         {"--no-pacing", "run frames back to back (for benchmarks)"},
+        {"--sync frame|time",
+         "the main timeline moves both videos by frames (the default) or in time, each video "
+         "showing its frame at that time (\"t\" switches)"},
         {"--help", "this text, with the keys and controls"},
         {"--version", "the program's version"},
     };
@@ -113,6 +116,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 !parseCount(text.substr(comma + 1), 0, second))
                 return fail("--at needs two frame numbers, as in --at 120,118");
             o.startFrames = std::make_pair(first, second);
+        } else if (arg == "--sync") {
+            if (!value(text) || (text != "frame" && text != "time"))
+                return fail("--sync needs frame or time");
+            o.timeLocked = text == "time";
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option " + printable(arg));
         } else {

@@ -18,6 +18,7 @@ struct Options {
     bool pacing = true;                              ///< false: frames back to back (benchmarks)
     bool showHelp = false;
     bool showVersion = false;
+    bool timeLocked = false;  ///< --sync time
 };
 
 struct ParsedOptions {

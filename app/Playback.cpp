@@ -3,6 +3,7 @@
 // is the index of the frame shown, the time slider's value is the main
 // position. Main play reads each update's frames while the window draws the
 // update before (ReadAhead).
+#include <algorithm>
 #include <future>
 #include <iostream>
 
@@ -14,20 +15,24 @@ namespace framepair {
 void ComparisonApp::playMain() {
     struct Step {
         VideoLane& lane;
+        int count = 0;  ///< frames the video moves on by
         bool moves = false;
         bool readAlready = false;
         bool read = false;
     } steps[] = {{video1}, {video2}};
+    const float mainAfter = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
+                                     timeSlider->getMaximum());
     for (Step& step : steps) {
         VideoLane& lane = step.lane;
+        if (timeSync.isOn()) timeSync.relock(lane, mainPosition);
         // The frame shown, as a whole number, so the end rule and the next
         // position do not drift with the slider's rounding.
         const int shown = lane.shownFrame();
-        // A video too close to its end stays where it is.
-        step.moves = lane.slider->getMaximum() > static_cast<float>(shown + speedStep);
+        step.count = framesToMove(lane, shown, mainAfter);
+        step.moves = step.count > 0;
         // The frames read while the last update was drawn are these very frames
         // unless something moved the video or changed the speed since.
-        step.readAlready = step.moves && lane.readAhead.holds(shown + 1, speedStep);
+        step.readAlready = step.moves && lane.readAhead.holds(shown + 1, step.count);
         if (step.readAlready)
             step.read = lane.readAhead.take(lane.decodedFrame);
         else
@@ -35,8 +40,8 @@ void ComparisonApp::playMain() {
     }
     // The two videos decode at the same time (video 2 on a helper thread): one
     // decoder alone does not keep the machine's cores busy.
-    auto readNow = [this](Step& step) {
-        step.read = readFrames(step.lane.source, speedStep, step.lane.decodedFrame);
+    auto readNow = [](Step& step) {
+        step.read = readFrames(step.lane.source, step.count, step.lane.decodedFrame);
     };
     auto readsNow = [](const Step& step) { return step.moves && !step.readAlready; };
     std::future<void> second;
@@ -46,9 +51,9 @@ void ComparisonApp::playMain() {
 
     // Every slider moves by the same amount from its own value, so the offsets
     // between the videos and the timeline hold even between two frames.
-    auto moveOn = [this](gui::Slider* slider) {
+    auto moveOn = [](gui::Slider* slider, int frames) {
         slider->setValue(slider->getRangeValue() +
-                         slider->getIncrement() * static_cast<float>(speedStep));
+                         slider->getIncrement() * static_cast<float>(frames));
     };
     for (Step& step : steps) {
         if (!step.moves) continue;
@@ -57,16 +62,19 @@ void ComparisonApp::playMain() {
         if (step.read)
             lane.upload();
         else
-            std::cout << "cannot read frame " << lane.shownFrame() + speedStep << std::endl;
-        moveOn(lane.slider);
+            std::cout << "cannot read frame " << lane.shownFrame() + step.count << std::endl;
+        moveOn(lane.slider, step.count);
+        if (timeSync.isOn()) timeSync.placed(lane);
     }
-    moveOn(timeSlider);
+    moveOn(timeSlider, speedStep);
 
     // The next update's frames are read while the window draws this one.
+    const float nextMain = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
+                                    timeSlider->getMaximum());
     for (VideoLane* lane : lanes()) {
         const int shown = lane->shownFrame();
-        if (lane->slider->getMaximum() > static_cast<float>(shown + speedStep))
-            lane->readAhead.start(lane->source, shown + 1, speedStep);
+        const int count = framesToMove(*lane, shown, nextMain);
+        if (count > 0) lane->readAhead.start(lane->source, shown + 1, count);
     }
 }
 

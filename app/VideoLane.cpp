@@ -22,6 +22,7 @@ int VideoLane::shownFrame() const { return frameAt(slider->getRangeValue()); }
 double VideoLane::proportions() const { return source.displayAspectRatio(); }
 
 bool VideoLane::open(const std::string& path, int framesReadAhead) {
+    filePath = path;
     source.setPixelLayout(video::PixelLayout::bgrx);
     // Main play reads up to one update ahead of the frame shown (ReadAhead).
     source.setFramesReadAhead(framesReadAhead);

@@ -32,6 +32,7 @@ struct VideoLane {
     bool playing = false;           ///< playing alone, with its own toggle
     int frameCount = 0;
     bool frameCountFinal = false;  ///< frameCount is the source's final count
+    std::string filePath;          ///< the file opened, as it was named
     video::VideoSource source;
     /// Main play's next frames, read while the window draws (after the source:
     /// a read under way ends before the source goes).

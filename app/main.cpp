@@ -57,5 +57,6 @@ int main(int argc, char** argv) {
     window.setPacing(options.pacing);
 
     VideoChoice choice{options.video1, options.video2, options.startFrames};
+    choice.timeLocked = options.timeLocked;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

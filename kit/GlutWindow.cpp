@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -54,6 +55,7 @@ void finish() {
     if (!loop) return;
     loop->exit();
     loop.reset();
+    runtimeState().applyWindowTitle = nullptr;  // the window goes with GLUT's loop
     glutLeaveMainLoop();
 }
 
@@ -143,6 +145,22 @@ void applySwapInterval(bool on) {
     if (swap) swap(on ? 1 : 0);
 }
 
+/// GLUT hands the title to X as Latin-1 text; the name is also stored as UTF-8
+/// (WM_NAME and _NET_WM_NAME), so that names beyond Latin-1 and the dash show as
+/// they are written.
+void applyTitle(const std::string& title) {
+    glutSetWindowTitle(title.c_str());
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (!display || !window) return;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int length = static_cast<int>(title.size());
+    for (Atom name : {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)})
+        XChangeProperty(display, window, name, utf8, 8, PropModeReplace, bytes, length);
+    XFlush(display);
+}
+
 /// A connection to the display, or nullptr when there is none. freeglut would
 /// end the process itself when it cannot connect, so the kit asks first.
 Display* connectToDisplay() {
@@ -176,6 +194,8 @@ bool GlutWindow::setupOpenGL(int width, int height, Mode mode, const std::string
     runtimeState().windowWidth = width;
     runtimeState().windowHeight = height;
     runtimeState().applyVerticalSync = applySwapInterval;
+    runtimeState().windowTitle = title;
+    runtimeState().applyWindowTitle = applyTitle;
     opened_ = true;
     return true;
 }

@@ -36,6 +36,12 @@ void disableSmoothing() {
 }
 bool isSmoothing() { return runtimeState().smoothing; }
 
+void setWindowTitle(const std::string& title) {
+    runtimeState().windowTitle = title;
+    if (runtimeState().applyWindowTitle) runtimeState().applyWindowTitle(title);
+}
+std::string getWindowTitle() { return runtimeState().windowTitle; }
+
 void setEscapeQuitsApp(bool quits) { runtimeState().escapeQuits = quits; }
 bool escapeQuitsApp() { return runtimeState().escapeQuits; }
 

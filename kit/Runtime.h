@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace kit {
 
@@ -22,6 +23,10 @@ bool isVerticalSync();
 void enableSmoothing();
 void disableSmoothing();
 bool isSmoothing();
+
+/// The window's title. Without a window the title is only kept, so that tests can read it.
+void setWindowTitle(const std::string& title);
+std::string getWindowTitle();
 
 /// Whether Escape ends the loop (on by default).
 void setEscapeQuitsApp(bool quits);

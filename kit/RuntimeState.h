@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "Renderer.h"
 
@@ -16,6 +17,9 @@ struct RuntimeState {
     bool escapeQuits = true;
     /// Set by the window so that setVerticalSync reaches the display.
     std::function<void(bool)> applyVerticalSync;
+    std::string windowTitle;
+    /// Set by the window while it is open, so that setWindowTitle reaches it.
+    std::function<void(const std::string&)> applyWindowTitle;
 };
 
 RuntimeState& runtimeState();

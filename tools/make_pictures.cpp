@@ -103,9 +103,10 @@ cv::Mat playSymbol(int width, int height) {
     return picture;
 }
 
-/// The help picture: what the program is for, then every key and control.
-/// 800 pixels wide, as the overlay shows it, and short enough to fit inside it.
-cv::Mat helpPicture() {
+/// The help picture: what the program is for, then every key and control, each
+/// row `pitch` pixels below the one before. 800 pixels wide, as the overlay shows
+/// it; `bottom` is where the text ends.
+cv::Mat helpPicture(float pitch, float& bottom) {
     kit::TrueTypeFont title, heading, body;
     if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
@@ -132,7 +133,7 @@ cv::Mat helpPicture() {
         drawText(picture, heading, name, margin, y, accent);
         y += 6;
         for (const auto& row : rows) {
-            y += 19;
+            y += pitch;
             drawText(picture, heading, row.control, margin + 12, y, white);
             drawText(picture, body, row.action, margin + 36 + columnWidth, y, grey);
         }
@@ -140,9 +141,21 @@ cv::Mat helpPicture() {
     };
     section("Keys", framepair::keyHelp());
     section("Controls", framepair::controlHelp());
-    if (y > height - 8)
-        std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
+    bottom = y;
     return picture;
+}
+
+/// The help picture with the rows as far apart as the picture's height allows:
+/// the overlay's panel holds no taller picture.
+cv::Mat helpPicture() {
+    constexpr float widestPitch = 19, narrowestPitch = 14, height = 480;
+    float bottom = 0;
+    for (float pitch = widestPitch; pitch >= narrowestPitch; pitch -= 0.5f) {
+        cv::Mat picture = helpPicture(pitch, bottom);
+        if (picture.empty() || bottom <= height - 8) return picture;
+    }
+    std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
+    return helpPicture(narrowestPitch, bottom);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ public:
     bool ready() const { return finished_; }
     // Waits for the index; it is empty when the file could not be indexed.
     const FrameIndex& wait();
+    // The index once it is built, without waiting (nullptr before): unlike wait(), safe
+    // to call from several threads at once.
+    const FrameIndex* finished() const { return finished_ ? &index_ : nullptr; }
 
 private:
     std::thread thread_;

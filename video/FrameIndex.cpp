@@ -71,6 +71,11 @@ int FrameIndex::frameAt(int64_t timestamp) const {
     return static_cast<int>(found - timestamps_.begin());
 }
 
+int FrameIndex::lastFrameAtOrBefore(int64_t timestamp) const {
+    auto after = std::upper_bound(timestamps_.begin(), timestamps_.end(), timestamp);
+    return static_cast<int>(after - timestamps_.begin()) - 1;
+}
+
 bool FrameIndex::keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const {
     auto after =
         std::upper_bound(keyframes_.begin(), keyframes_.end(), Keyframe{timestamp, 0, 0}, earlier);

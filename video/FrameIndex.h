@@ -24,6 +24,8 @@ public:
 
     // The frame shown at `timestamp`, or -1 when no frame has it.
     int frameAt(int64_t timestamp) const;
+    // The last frame whose timestamp is at or before `timestamp`, or -1 when none is.
+    int lastFrameAtOrBefore(int64_t timestamp) const;
 
     // A frame decoding can start from: its presentation timestamp, and what finds its own
     // packet among the others (its decoding timestamp and its position in the file, each

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace video {
 namespace {
 
@@ -55,6 +59,8 @@ bool VideoSource::open(const std::string& path) {
     width_ = size.width;
     height_ = size.height;
     displayAspectRatio_ = decoder_->displayAspectRatioOf(first);
+    secondsPerTimestamp_ = av_q2d(decoder_->input().stream()->time_base);
+    streamFrameRate_ = decoder_->frameRate();
     containerFrameCount_ = decoder_->input().indexedFrameCount();
     estimatedFrameCount_ = decoder_->input().estimatedFrameCount();
     indexing_.start(path);
@@ -241,6 +247,45 @@ int VideoSource::nextFrameIndex() const {
     return held_ ? current_ : current_ + 1;
 }
 
+const FrameIndex& VideoSource::times() const {
+    if (const FrameIndex* built = indexing_.finished()) return *built;
+    return index();
+}
+
+bool VideoSource::timesKnown() const { return opened_ && indexing_.ready(); }
+
+double VideoSource::frameTime(int frameIndex) const {
+    if (!opened_) return 0;
+    const FrameIndex& frames = times();
+    if (frames.frameCount() == 0) return 0;
+    const int frame = std::clamp(frameIndex, 0, frames.frameCount() - 1);
+    return static_cast<double>(frames.timestampOf(frame) - frames.timestampOf(0)) *
+           secondsPerTimestamp_;
+}
+
+int VideoSource::frameAtTime(double seconds) const {
+    if (!opened_) return -1;
+    const FrameIndex& frames = times();
+    if (frames.frameCount() == 0 || secondsPerTimestamp_ <= 0) return -1;
+    // A time made by adding up frame durations may fall a rounding error short of the frame
+    // it means: a nanosecond of slack, far below any time base's step.
+    constexpr double slack = 1e-9;
+    const double steps = std::floor((seconds + slack) / secondsPerTimestamp_);
+    if (!(steps >= 0)) return 0;  // before the first frame (or not a time at all)
+    const double limit = std::min(steps + static_cast<double>(frames.timestampOf(0)), 9.0e18);
+    return std::max(0, frames.lastFrameAtOrBefore(static_cast<int64_t>(limit)));
+}
+
+double VideoSource::frameRate() const {
+    if (!opened_) return 0;
+    if (streamFrameRate_ > 0) return streamFrameRate_;
+    const FrameIndex& frames = times();
+    const int count = frames.frameCount();
+    if (count < 2) return 0;
+    const double span = frameTime(count - 1);
+    return span > 0 ? (count - 1) / span : 0;
+}
+
 void VideoSource::setDecoderThreads(int threads) { decoder_->setThreads(threads); }
 
 int64_t VideoSource::framesDecoded() const { return decoder_->framesDecoded(); }
@@ -253,6 +298,7 @@ void VideoSource::release() {
     openError_.clear();
     width_ = height_ = 0;
     displayAspectRatio_ = 0;
+    secondsPerTimestamp_ = streamFrameRate_ = 0;
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;

@@ -72,6 +72,20 @@ public:
     // the whole 2 s before the frame shown.
     void setFramesReadAhead(int frames);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
+
+    // Presentation times in seconds, counted from the first frame shown, as the file's own
+    // timestamps give them (not frame numbers over a frame rate). They come from the frame
+    // index: until timesKnown(), frameTime() and frameAtTime() wait for it; from then on
+    // they may be asked while another thread reads frames.
+    bool timesKnown() const;
+    double frameTime(int frameIndex) const;  // frames outside the file are clamped to it
+    // The frame whose presentation interval, from its own time to the next frame's, holds
+    // `seconds`; before the first frame the first, after the last frame's time the last
+    // (-1 when the file has no frames).
+    int frameAtTime(double seconds) const;
+    // Frames per second: the stream's average rate, else one from the timestamps (waiting
+    // for them); 0 when neither is known.
+    double frameRate() const;
     int64_t framesDecoded()
         const;  // frames decoded since this source was made: the cost of seeks and reads
     void release();
@@ -83,6 +97,7 @@ public:
 
 private:
     const FrameIndex& index() const { return indexing_.wait(); }
+    const FrameIndex& times() const;  // the index, without joining its thread once it is built
     void settlePosition();
     bool decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex);
     bool decodeForwardTo(int frameIndex);
@@ -101,6 +116,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     double displayAspectRatio_ = 0;
+    double secondsPerTimestamp_ = 0;  // the stream's time base
+    double streamFrameRate_ = 0;      // the stream's average frame rate (0: not given)
     int containerFrameCount_ = -1;  // the container's own count while the index is being built
     int estimatedFrameCount_ = 1;   // from the container's duration, when it has no count
     // The frame the decoder holds (-1 before the first); when `held_` is set, the next

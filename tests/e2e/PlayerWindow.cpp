@@ -33,7 +33,8 @@ RunResult runPlayer(const Workspace& workspace, const std::vector<std::string>& 
     return runProgram(argv, options);
 }
 
-PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args)
+PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args,
+                           bool withoutPermissionOverride)
     : stdoutPath_(workspace.file("player.out")), stderrPath_(workspace.file("player.err")) {
     if (!hold_.held()) return;
     std::vector<std::string> argv{playerBinary()};
@@ -41,13 +42,15 @@ PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::st
     LaunchOptions options = launchIn(workspace);
     options.stdoutPath = stdoutPath_;
     options.stderrPath = stderrPath_;
+    options.withoutPermissionOverride = withoutPermissionOverride;
     process_ = std::make_unique<ChildProcess>(argv, options);
 
     // Wait for the window, but not for a player that has already given up.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(windowTimeout);
     while (process_->running() && std::chrono::steady_clock::now() < deadline) {
-        place_ = findWindow("framepair");
+        // "framepair" until the first frame is drawn, then the files and frames after it.
+        place_ = findWindow("framepair( .*)?");
         if (place_) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -73,6 +76,8 @@ std::optional<int> PlayerWindow::waitForExit(double seconds) {
     if (!process_) return std::nullopt;
     return process_->waitForExit(seconds);
 }
+
+std::string PlayerWindow::title() const { return place_ ? windowName(place_->id) : ""; }
 
 Screenshot PlayerWindow::screenshot() const {
     if (!place_) return {};

@@ -36,7 +36,9 @@ RunResult runPlayer(const Workspace& workspace, const std::vector<std::string>& 
 /// stopped with the object if it still runs.
 class PlayerWindow {
 public:
-    PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args);
+    /// `withoutPermissionOverride`: started without root's power over file permissions.
+    PlayerWindow(const Workspace& workspace, const std::vector<std::string>& args,
+                 bool withoutPermissionOverride = false);
 
     /// True once the window is up (waited for in the constructor).
     bool opened() const { return place_.has_value(); }
@@ -51,6 +53,8 @@ public:
     bool keyAtPointer(const std::string& keyName);
     /// What the window shows now.
     Screenshot screenshot() const;
+    /// The window's title now, as the X server holds it.
+    std::string title() const;
 
     /// Its exit status once it has ended, nothing while it runs after `seconds`.
     std::optional<int> waitForExit(double seconds);

@@ -134,6 +134,13 @@ std::optional<WindowPlace> findWindow(const std::string& title) {
     return place;
 }
 
+std::string windowName(const std::string& id) {
+    std::string name;
+    if (!xdotool({"getwindowname", id}, &name)) return "";
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
 // The X server handles one client's requests in order, so a click sent after a
 // move by the same xdotool lands where the pointer went. (mousemove --sync is
 // not used: it can miss a move that is already done and then wait forever.)

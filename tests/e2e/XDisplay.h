@@ -37,8 +37,10 @@ struct WindowPlace {
     cv::Size size;
 };
 
-/// The shown window with exactly this title, if there is one.
+/// The shown window whose whole title matches this regular expression, if there is one.
 std::optional<WindowPlace> findWindow(const std::string& title);
+/// A window's title (xdotool's getwindowname); "" when it cannot be read.
+std::string windowName(const std::string& id);
 
 /// Moves the pointer to a screen position and clicks the left button there.
 bool clickAt(cv::Point screen);

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -22,7 +23,9 @@ bool pipeFrames(const std::string& path, int frames, int width, int height, doub
         return false;
     }
     std::ostringstream command;
-    command << "ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt bgr24 -s "
+    // Every digit of the rate: 30000.0 / 1001 must reach ffmpeg as 29.97002997..., not 29.97.
+    command << std::setprecision(17)
+            << "ffmpeg -hide_banner -loglevel error -nostdin -y -f rawvideo -pix_fmt bgr24 -s "
             << width << "x" << height << " -r " << fps << " -i - " << encoderArgs << " "
             << shellQuote(path);
 

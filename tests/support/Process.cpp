@@ -72,6 +72,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const LaunchOpt
     }
     redirect(1, options.stdoutPath.c_str());
     redirect(2, options.stderrPath.c_str());
+    if (options.withoutPermissionOverride && !dropPermissionOverride())
+        ::_exit(cannotDropPermissionOverride);
     ::execvpe(args[0], args.data(), environment.data());
     ::_exit(127);
 }

@@ -15,8 +15,9 @@ struct LaunchOptions {
     std::vector<std::string> unsetVariables;  ///< removed from the child's environment
     std::vector<std::pair<std::string, std::string>> setVariables;  ///< set (or replaced) in it
     double timeoutSeconds = 60;  ///< runProgram: killed after this long
-    /// runProgram: without the power to bypass file permissions, so a file
-    /// without read rights is unreadable even when the tests run as root.
+    /// Without the power to bypass file permissions, so a file without read
+    /// rights is unreadable (and a folder without write rights unwritable) even
+    /// when the tests run as root.
     bool withoutPermissionOverride = false;
 };
 

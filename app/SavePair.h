@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <opencv2/core/mat.hpp>
+
+namespace framepair {
+
+struct VideoLane;
+
+/// The names "f" saves the pair under: each video's frame ("a.mp4-120.png",
+/// "b.mkv-118.png") and the two side by side ("a.mp4-120_b.mkv-118.png").
+struct PairFileNames {
+    std::string video1, video2, sideBySide;
+};
+
+/// The names for these files at these frames. Only the file names are used,
+/// never their folders, and anything that is not plain text in a name (a
+/// separator, a control character) becomes "_", so a name always stays in the
+/// folder it is written to; two videos of the same name get "_1" and "_2".
+PairFileNames pairFileNames(const std::string& path1, int frame1, const std::string& path2,
+                            int frame2);
+
+/// The frame the lane shows (past its end, playing alone: its last frame).
+int frameToSave(const VideoLane& lane);
+
+/// The lane's frame read again at the video's own resolution: turned and with its
+/// colours as shown, and stretched to the proportions it is shown in when its
+/// pixels are not square. Three-byte BGR; empty when it cannot be read.
+cv::Mat fullResolutionFrame(VideoLane& lane, int frame);
+
+/// Two pictures side by side on black, each centred on the height of the taller.
+cv::Mat sideBySide(const cv::Mat& left, const cv::Mat& right);
+
+/// Writes the pictures as PNG files into the folder, all of them or none: each is
+/// written to a temporary file there first, and only when all are complete are
+/// they renamed to their names. False, with the reason in `error`, when nothing
+/// was written.
+bool writeAllOrNothing(const std::string& folder,
+                       const std::vector<std::pair<std::string, cv::Mat>>& pictures,
+                       std::string& error);
+
+/// What "f" does: saves the frames both lanes show and the pair side by side into
+/// the working folder and prints the three paths, or one line saying why not.
+void saveShownPair(VideoLane& video1, VideoLane& video2);
+
+}  // namespace framepair

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+namespace framepair {
+
+struct VideoLane;
+
+/// The window title names both files and the frame shown of each with its
+/// presentation time: "framepair — a.mp4 120 (0:04.000) | b.mkv 118 (0:03.933)".
+/// A time shows once the file's frame times are known (after its index is built).
+class WindowTitle {
+public:
+    /// Sets the window's title for the frames the lanes show; the title is made
+    /// and set only when a frame (or whether its time is known) changed.
+    void show(const VideoLane& video1, const VideoLane& video2);
+
+private:
+    struct Shown {
+        int frame1 = -1, frame2 = -1;
+        bool timed1 = false, timed2 = false;
+        bool operator==(const Shown& o) const {
+            return frame1 == o.frame1 && frame2 == o.frame2 && timed1 == o.timed1 &&
+                   timed2 == o.timed2;
+        }
+    };
+    bool shownOnce_ = false;
+    Shown last_;
+};
+
+/// The title for two files, the frames shown of each and their times in seconds
+/// (a negative time: not known yet). A frame below 0: the file shows none.
+std::string windowTitleText(const std::string& path1, int frame1, double seconds1,
+                            const std::string& path2, int frame2, double seconds2);
+
+/// A presentation time as the title shows it: minutes, seconds and milliseconds
+/// ("1:02.500"), hours in front from one hour on ("1:00:00.000").
+std::string presentationTimeText(double seconds);
+
+}  // namespace framepair
