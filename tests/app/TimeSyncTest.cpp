@@ -26,7 +26,7 @@ const std::vector<std::pair<std::string, std::string>> namedVideos;
 
 const std::string x264 = "-c:v libx264 -preset veryfast -bf 2 -g 15 -pix_fmt yuv420p";
 
-struct ClipSpec {
+struct ClipRecipe {
     std::string name;
     int frames;
     double fps;
@@ -34,7 +34,7 @@ struct ClipSpec {
 
 struct PairCase {
     const char* name;
-    ClipSpec video1, video2;
+    ClipRecipe video1, video2;
 };
 
 // 60 fps against a longer 30 fps encode; 25 against 29.97 (30000/1001).
@@ -76,12 +76,12 @@ class TimeLocked : public ::testing::Test {
 protected:
     testsupport::TempDir folder;
 
-    std::optional<ProbedClip> make(const ClipSpec& spec) {
-        const std::string path = folder.file(spec.name);
-        if (!testsupport::makeBarcodeClip(path, spec.frames, 160, 90, spec.fps, x264))
+    std::optional<ProbedClip> make(const ClipRecipe& recipe) {
+        const std::string path = folder.file(recipe.name);
+        if (!testsupport::makeBarcodeClip(path, recipe.frames, 160, 90, recipe.fps, x264))
             return std::nullopt;
         const auto times = probeFrameTimes(path);
-        if (!times || static_cast<int>(times->pts.size()) != spec.frames) return std::nullopt;
+        if (!times || static_cast<int>(times->pts.size()) != recipe.frames) return std::nullopt;
         return ProbedClip{path, *times};
     }
 
