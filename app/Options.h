@@ -18,6 +18,8 @@ struct Options {
     bool pacing = true;                              ///< false: frames back to back (benchmarks)
     bool showHelp = false;
     bool showVersion = false;
+    // Alignment without a window: --align A B prints the offset of B against A.
+    bool alignOnly = false;
 };
 
 struct ParsedOptions {
