@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/AlignTask.h"
 #include "app/Layout.h"
 #include "app/VideoLane.h"
 #include "gui/EventArgs.h"
@@ -93,6 +94,10 @@ private:
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
+    /// "o": looks for video 2's offset on a helper thread; finishAlignment() moves
+    /// video 2 there once it is found (video 1 stays where it is).
+    void startAlignment();
+    void finishAlignment();
 
     VideoChoice choice;
     bool videosFound = false;
@@ -114,6 +119,7 @@ private:
     int speedStep = 1;
     float displayWidth = 0;
     float displayHeight = 0;
+    AlignTask alignTask;
 };
 
 }  // namespace framepair
