@@ -153,6 +153,12 @@ std::string decibels(double psnr) {
     return text;
 }
 
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g second%s", value, value == 1 ? "" : "s");
+    return text;
+}
+
 }  // namespace
 
 std::string OffsetResult::line() const {
@@ -165,8 +171,9 @@ std::string OffsetResult::line() const {
                    std::to_string(offset) + ", " + decibels(nextBestPsnr) + " dB at the next best";
         }
         case Outcome::noClearMatch:
-            return "offset: no offset within 10 seconds either way matches clearly better than "
-                   "the others (unrelated videos, or too little movement)";
+            return "offset: no offset within " + seconds(searchSeconds) +
+                   " either way matches clearly better than the others (unrelated videos, or "
+                   "too little movement)";
         case Outcome::unreadable: return "offset: cannot read " + error;
         case Outcome::cancelled: return "offset: alignment stopped";
     }
@@ -177,6 +184,7 @@ OffsetResult findOffset(const std::string& path1, const std::string& path2,
                         const std::atomic<bool>& cancel, const Progress& progress,
                         const OffsetSettings& settings) {
     OffsetResult result;
+    result.searchSeconds = settings.searchSeconds;
     const double seconds = settings.comparedSeconds + settings.searchSeconds;
     // Both files are read at once, each on its own thread; video 1's tells the progress
     // (both have about as many frames to read).

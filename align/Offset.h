@@ -21,8 +21,9 @@ struct OffsetResult {
     int offset = 0;
     double psnr = 0;  ///< luma PSNR (dB) of the full frames at `offset`
     int nextBestOffset = 0;
-    double nextBestPsnr = 0;  ///< the same at the best offset that is not a neighbour
-    std::string error;        ///< when unreadable: which video and why
+    double nextBestPsnr = 0;   ///< the same at the best offset that is not a neighbour
+    std::string error;         ///< when unreadable: which video and why
+    double searchSeconds = 0;  ///< how far either way the search looked
 
     /// The one line that tells the user the result.
     std::string line() const;
