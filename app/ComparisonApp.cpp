@@ -37,6 +37,9 @@ bool ComparisonApp::openVideos() {
         path1 = kit::dataPath(videoFolder + "/" + entries[0]);
         path2 = kit::dataPath(videoFolder + "/" + entries[1]);
     }
+    // Kept for the alignment, which reads both files again on its own.
+    choice.path1 = path1;
+    choice.path2 = path2;
     // Both files open at the same time: most of opening is decoding, which one file
     // alone does not spread over the machine's cores.
     std::future<bool> second = std::async(
@@ -137,7 +140,7 @@ bool ComparisonApp::isAnimating() const {
     for (const VideoLane* lane : {&video1, &video2})
         if (lane->source.isOpened() && (!lane->frameCountFinal || !lane->source.timesKnown()))
             countsComing = true;
-    return mainPlaying || video1.playing || video2.playing || countsComing;
+    return mainPlaying || video1.playing || video2.playing || countsComing || alignTask.running();
 }
 
 Layout ComparisonApp::placePictures() {

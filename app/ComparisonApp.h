@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/AlignTask.h"
 #include "app/Layout.h"
 #include "app/TimeSync.h"
 #include "app/VideoLane.h"
@@ -111,6 +112,10 @@ private:
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
+    /// "o": looks for video 2's offset on a helper thread; finishAlignment() moves
+    /// video 2 there once it is found (video 1 stays where it is).
+    void startAlignment();
+    void finishAlignment();
 
     VideoChoice choice;
     bool videosFound = false;
@@ -134,6 +139,7 @@ private:
     float displayHeight = 0;
     TimeSync timeSync;
     WindowTitle windowTitle;
+    AlignTask alignTask;
 };
 
 }  // namespace framepair

@@ -1,7 +1,9 @@
 // Keyboard shortcuts and shutdown. Each key changes a widget the way a click
 // would and makes it report its own change, so the change handler does the work
 // and the panels always show what the keys did.
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "app/ComparisonApp.h"
 #include "app/SavePair.h"
@@ -52,11 +54,37 @@ void ComparisonApp::keyPressed(int key) {
             setTimeLocked(!timeSync.isOn());
             std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
             break;
+        case 'o': startAlignment(); break;
         default: break;  // every other key is the panels' and the kit's
     }
 }
 
+void ComparisonApp::startAlignment() {
+    if (!alignTask.start(choice.path1, choice.path2)) {
+        std::cout << "offset: still looking for the offset" << std::endl;
+        return;
+    }
+    std::cout << "offset: looking for the offset of video 2 against video 1..." << std::endl;
+}
+
+void ComparisonApp::finishAlignment() {
+    const std::optional<align::OffsetResult> result = alignTask.takeResult();
+    if (!result) return;
+    std::cout << result->line() << std::endl;
+    if (result->outcome != align::OffsetResult::Outcome::found) return;
+    // Video 1 stays; video 2 goes to the frame that shows with it, as far as it has one.
+    const int wanted = video1.shownFrame() + result->offset;
+    const int last = std::max(0, video2.frameCount - 1);
+    const int frame = std::clamp(wanted, 0, last);
+    video2.slider->setValue(static_cast<float>(frame));
+    video2.slider->reportOwnChange();
+    if (frame != wanted)
+        std::cout << "offset: video 2 has no frame " << wanted << "; it shows frame " << frame
+                  << std::endl;
+}
+
 void ComparisonApp::exit() {
+    alignTask.stop();  // a search under way ends before the program
     mainPlaying = false;
     // Each panel deletes its widgets, the three sliders among them.
     mainPanel.reset();

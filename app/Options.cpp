@@ -55,6 +55,7 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--sync frame|time",
          "the main timeline moves both videos by frames (the default) or in time, each video "
          "showing its frame at that time (\"t\" switches)"},
+        {"--align", "print the offset at which VIDEO2 best matches VIDEO1 and quit (no window)"},
         {"--help", "this text, with the keys and controls"},
         {"--version", "the program's version"},
     };
@@ -64,6 +65,7 @@ const std::vector<ControlHelp>& optionHelp() {
 std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
+        "       framepair --align VIDEO1 VIDEO2\n"
         "       framepair --help | --version\n"
         "\n"
         "Without videos, the first two files of video/ in the data folder (by name) are compared;\n"
@@ -99,6 +101,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.showHelp = true;
         } else if (arg == "--version") {
             o.showVersion = true;
+        } else if (arg == "--align") {
+            o.alignOnly = true;
         } else if (arg == "--no-pacing") {
             o.pacing = false;
         } else if (arg == "--snapshot") {
@@ -133,6 +137,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.video2 = videos[1];
     }
     if (framesGiven && o.snapshotPath.empty()) return fail("--frames goes with --snapshot");
+    if (o.alignOnly) {
+        if (o.video1.empty()) return fail("--align needs two videos");
+        if (!o.snapshotPath.empty() || o.startFrames)
+            return fail("--align opens no window: it goes with two videos alone");
+    }
     return parsed;
 }
 

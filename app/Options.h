@@ -19,6 +19,8 @@ struct Options {
     bool showHelp = false;
     bool showVersion = false;
     bool timeLocked = false;  ///< --sync time
+    // Alignment without a window: --align A B prints the offset of B against A.
+    bool alignOnly = false;
 };
 
 struct ParsedOptions {

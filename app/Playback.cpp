@@ -83,6 +83,7 @@ void ComparisonApp::update() {
     // Frames read ahead are finished before anything else uses the sources.
     for (VideoLane* lane : lanes()) lane->readAhead.finish();
     adoptFinalFrameCounts();
+    finishAlignment();
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
     const bool resized = fitPicturesToDisplay();

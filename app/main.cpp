@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AlignCommand.h"
 #include "app/ComparisonApp.h"
 #include "app/Controls.h"
 #include "app/Options.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         std::cout << "framepair " << FRAMEPAIR_VERSION << std::endl;
         return 0;
     }
+    // Alignment alone needs no window, no display and no data folder.
+    if (options.alignOnly) return alignCommand(options.video1, options.video2);
 
     // The font, pictures and video/ folder: beside the executable in the build
     // tree, in the share folder once installed, or where FRAMEPAIR_DATA says.
