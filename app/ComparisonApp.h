@@ -7,6 +7,7 @@
 
 #include "app/Layout.h"
 #include "app/VideoLane.h"
+#include "app/Views.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
 #include "kit/Image.h"
@@ -22,6 +23,7 @@ namespace framepair {
 struct VideoChoice {
     std::string path1, path2;  ///< empty: the first two entries of data/video/
     std::optional<std::pair<int, int>> startFrames;
+    ViewStart views = {};  ///< the view, wipe divider and zoom to start with
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle
@@ -45,6 +47,12 @@ public:
     void keyPressed(int key) override;
     void dragEvent(kit::DragInfo info) override;
     void gotMessage(kit::Message message) override;
+    // The pointer over the pictures: zoom, pan, the wipe's divider (ViewInput.cpp).
+    void mouseMoved(int x, int y) override;
+    void mousePressed(int x, int y, int button) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override;
+    void mouseScrolled(int x, int y, int steps) override;
     /// Something plays, or a frame count that is still being made will change the sliders.
     bool isAnimating() const override;
 
@@ -66,6 +74,8 @@ public:
     float getDisplayHeight() const { return displayHeight; }
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
+    const PictureViews& getViews() const { return views; }
+    const ViewPlaces& getViewPlaces() const { return viewPlaces; }
 
 private:
     // Both lanes, for what is done to each video in turn.
@@ -93,6 +103,10 @@ private:
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
+    /// The keys of the views, zoom and readout; false for any other key (ViewInput.cpp).
+    bool viewKeyPressed(int key);
+    /// The readout for the pointer, while the sources are idle.
+    void updateReadout();
 
     VideoChoice choice;
     bool videosFound = false;
@@ -114,6 +128,8 @@ private:
     int speedStep = 1;
     float displayWidth = 0;
     float displayHeight = 0;
+    PictureViews views;
+    ViewPlaces viewPlaces;
 };
 
 }  // namespace framepair

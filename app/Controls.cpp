@@ -15,6 +15,11 @@ const std::vector<ControlHelp>& keyHelp() {
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
         {"arrow keys", "move the slider under the pointer by one frame"},
+        // The views of the pictures, zoom and readout.
+        {"v", "next view: side by side, wipe, difference"},
+        {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
+        {"r", "reset the zoom"},
+        {"i", "show or hide the pixel readout under the pointer"},
         {"Escape", "quit"},
     };
     return keys;
@@ -29,6 +34,10 @@ const std::vector<ControlHelp>& controlHelp() {
         {speeds().front().label + " ... " + speeds().back().label, "playback speed"},
         {"ABOUT", "show or hide this help"},
         {"EXPORT FRAME", "write the three frame numbers to frames.txt"},
+        // The pointer over the pictures.
+        {"mouse wheel over a picture", "zoom both pictures about the point under the pointer"},
+        {"right-button drag on a picture", "pan both zoomed pictures together"},
+        {"pointer over the wipe", "moves the wipe's divider"},
     };
     return controls;
 }

@@ -56,6 +56,6 @@ int main(int argc, char** argv) {
     if (!options.snapshotPath.empty()) window.snapshotAfter(options.frames, options.snapshotPath);
     window.setPacing(options.pacing);
 
-    VideoChoice choice{options.video1, options.video2, options.startFrames};
+    VideoChoice choice{options.video1, options.video2, options.startFrames, options.views};
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }
