@@ -35,8 +35,8 @@ const std::vector<ControlHelp>& controlHelp() {
         {"ABOUT", "show or hide this help"},
         {"EXPORT FRAME", "write the three frame numbers to frames.txt"},
         // The pointer over the pictures.
-        {"mouse wheel over a picture", "zoom both pictures about the point under the pointer"},
-        {"right-button drag on a picture", "pan both zoomed pictures together"},
+        {"wheel over a picture", "zoom both pictures about the point under the pointer"},
+        {"right-drag on a picture", "pan both zoomed pictures together"},
         {"pointer over the wipe", "moves the wipe's divider"},
     };
     return controls;

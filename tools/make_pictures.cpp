@@ -111,9 +111,11 @@ cv::Mat helpPicture() {
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
         !body.load(fontFolder + "DejaVuSans.ttf", 11, true, true, false, 0, 96))
         return {};
-    const int width = 800, height = 480, margin = 28;
+    // 480 high, or as much higher as the table of keys and controls needs: drawn on a
+    // tall picture, then cut below the last row.
+    const int width = 800, height = 480, tallest = 2000, margin = 28;
     const cv::Vec3b white(245, 245, 245), grey(190, 190, 190), accent(90, 200, 255);
-    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(38, 34, 30));
+    cv::Mat picture(tallest, width, CV_8UC3, cv::Scalar(38, 34, 30));
 
     float y = margin + 24;
     drawText(picture, title, "framepair", margin, y, white);
@@ -140,9 +142,9 @@ cv::Mat helpPicture() {
     };
     section("Keys", framepair::keyHelp());
     section("Controls", framepair::controlHelp());
-    if (y > height - 8)
+    if (y > tallest - margin)
         std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
-    return picture;
+    return picture.rowRange(0, std::clamp(static_cast<int>(y) + margin, height, tallest)).clone();
 }
 
 }  // namespace
