@@ -1,5 +1,6 @@
 // The six panels of the player and the help overlay: which widgets exist, their
 // names, sizes, ranges, fonts and colours, and the order they are made in.
+#include <algorithm>
 #include <vector>
 
 #include "app/ComparisonApp.h"
@@ -84,7 +85,9 @@ void ComparisonApp::prepareHelpOverlay() {
             static_cast<int>(helpPicture->getHeight() * 800.0 / helpPicture->getWidth());
         helpPicture->resize(800, height);
     }
-    aboutPanel = std::make_unique<gui::Canvas>(10, 10, 1260, 500);
+    // As tall as the help picture needs (a canvas draws only what lies inside it).
+    const float aboutHeight = std::max(500.0f, helpPicture->getHeight() + 20);
+    aboutPanel = std::make_unique<gui::Canvas>(10, 10, 1260, aboutHeight);
     aboutPanel->addBelow(
         new gui::Image(helpPicture->getWidth(), helpPicture->getHeight(), helpPicture.get(), ""));
     aboutPanel->setVisible(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,12 @@ void sharpRegion(const cv::Mat& frame, const PictureRegion& region, cv::Size siz
         const uchar* from =
             frame.ptr(sourcePixelUnder(row, size.height, region.y, region.height, frame.rows));
         uchar* to = out.ptr(row);
+        if (pixelBytes == 4) {  // the player's layout: one 32-bit copy a pixel
+            const auto* source = reinterpret_cast<const std::uint32_t*>(from);
+            auto* target = reinterpret_cast<std::uint32_t*>(to);
+            for (size_t i = 0; i < columns.size(); ++i) target[i] = source[columns[i]];
+            continue;
+        }
         for (int column : columns) {
             std::memcpy(to, from + static_cast<size_t>(column) * pixelBytes, pixelBytes);
             to += pixelBytes;
