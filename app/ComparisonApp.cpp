@@ -19,7 +19,8 @@
 
 namespace framepair {
 
-ComparisonApp::ComparisonApp(VideoChoice videoChoice) : choice(std::move(videoChoice)) {}
+ComparisonApp::ComparisonApp(VideoChoice videoChoice)
+    : choice(std::move(videoChoice)), views(choice.views) {}
 
 // Members are destroyed in reverse order: the lanes (pictures, read-aheads,
 // sources, panels) before the main panels.
@@ -150,12 +151,24 @@ Layout ComparisonApp::placePictures() {
     displayHeight = layout.displayHeight;
     video1.placed = layout.picture1;
     video2.placed = layout.picture2;
+    // The wipe's one picture spans both places; the difference takes video 1's size.
+    viewPlaces.picture1 = layout.picture1;
+    viewPlaces.picture2 = layout.picture2;
+    viewPlaces.wipe = fitInside(layout.place1, layout.place2.x + displayWidth - layout.place1.x,
+                                displayHeight, proportionsOf(video1));
+    viewPlaces.difference =
+        fitInside(layout.place2, displayWidth, displayHeight, proportionsOf(video1));
     return layout;
 }
 
 bool ComparisonApp::fitPicturesToDisplay() {
     bool changed = false;
     for (VideoLane* lane : lanes()) {
+        // Zoomed pictures and the readout take their pixels from the full frame.
+        if (views.needsFullFrames()) {
+            if (lane->fitPicture(0, 0)) changed = true;
+            continue;
+        }
         // Whole pixels that cover the rectangle (its height is seldom a whole number).
         const int width = static_cast<int>(std::ceil(lane->placed.width));
         const int height = static_cast<int>(std::ceil(lane->placed.height));
@@ -168,6 +181,10 @@ void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed),
                                   static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
+    if (!views.plain()) {
+        views.draw(video1, video2, viewPlaces);
+        return;
+    }
     for (VideoLane* lane : lanes())
         lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                            lane->placed.height);

@@ -10,6 +10,7 @@
 #include "app/TimeSync.h"
 #include "app/VideoLane.h"
 #include "app/WindowTitle.h"
+#include "app/Views.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
 #include "kit/Image.h"
@@ -26,6 +27,7 @@ struct VideoChoice {
     std::string path1, path2;  ///< empty: the first two entries of data/video/
     std::optional<std::pair<int, int>> startFrames;
     bool timeLocked = false;  ///< start with the main timeline moving in time
+    ViewStart views = {};  ///< the view, wipe divider and zoom to start with
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle
@@ -51,6 +53,13 @@ public:
     void gotMessage(kit::Message message) override;
     /// Something plays, or a frame count or frame times still being made will change
     /// the sliders or the window title.
+    // The pointer over the pictures: zoom, pan, the wipe's divider (ViewInput.cpp).
+    void mouseMoved(int x, int y) override;
+    void mousePressed(int x, int y, int button) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override;
+    void mouseScrolled(int x, int y, int steps) override;
+    /// Something plays, or a frame count that is still being made will change the sliders.
     bool isAnimating() const override;
 
     /// The one change handler of all six panels.
@@ -76,6 +85,8 @@ public:
     /// Time-locked play: the main timeline moves in time and each video shows
     /// its frame at that time plus its offset; off, both move by frames.
     void setTimeLocked(bool on);
+    const PictureViews& getViews() const { return views; }
+    const ViewPlaces& getViewPlaces() const { return viewPlaces; }
 
 private:
     // Both lanes, for what is done to each video in turn.
@@ -116,6 +127,10 @@ private:
     /// video 2 there once it is found (video 1 stays where it is).
     void startAlignment();
     void finishAlignment();
+    /// The keys of the views, zoom and readout; false for any other key (ViewInput.cpp).
+    bool viewKeyPressed(int key);
+    /// The readout for the pointer, while the sources are idle.
+    void updateReadout();
 
     VideoChoice choice;
     bool videosFound = false;
@@ -140,6 +155,8 @@ private:
     TimeSync timeSync;
     WindowTitle windowTitle;
     AlignTask alignTask;
+    PictureViews views;
+    ViewPlaces viewPlaces;
 };
 
 }  // namespace framepair

@@ -19,6 +19,11 @@ const std::vector<ControlHelp>& keyHelp() {
         // Inspecting the pair
         {"f", "save both frames and the two side by side as PNG files in the working folder"},
         {"t", "switch the main timeline between moving by frames and moving in time"},
+        // The views of the pictures, zoom and readout.
+        {"v", "next view: side by side, wipe, difference"},
+        {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
+        {"r", "reset the zoom"},
+        {"i", "show or hide the pixel readout under the pointer"},
         {"Escape", "quit"},
     };
     return keys;
@@ -33,6 +38,10 @@ const std::vector<ControlHelp>& controlHelp() {
         {speeds().front().label + " ... " + speeds().back().label, "playback speed"},
         {"ABOUT", "show or hide this help"},
         {"EXPORT FRAME", "write the three frame numbers to frames.txt"},
+        // The pointer over the pictures.
+        {"wheel over a picture", "zoom both pictures about the point under the pointer"},
+        {"right-drag on a picture", "pan both zoomed pictures together"},
+        {"pointer over the wipe", "moves the wipe's divider"},
     };
     return controls;
 }

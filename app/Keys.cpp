@@ -19,6 +19,7 @@ void ComparisonApp::keyPressed(int key) {
     if (!videosFound) return;
     auto* mainToggle = dynamic_cast<gui::Toggle*>(mainPanel->findWidget("PLAY_MAIN_BT"));
     auto* radio = dynamic_cast<gui::Radio*>(speedPanel->findWidget("RADIO"));
+    if (viewKeyPressed(key)) return;
 
     switch (key) {
         case ' ':

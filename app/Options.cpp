@@ -21,6 +21,18 @@ bool parseCount(const std::string& text, int minimum, int& out) {
     return true;
 }
 
+/// A plain decimal number (as in 0.25 or 4) within [minimum, maximum], nothing else.
+bool parseNumber(const std::string& text, double minimum, double maximum, double& out) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if ((c < '0' || c > '9') && c != '.') return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(value >= minimum && value <= maximum)) return false;
+    out = value;
+    return true;
+}
+
 bool hasSuffix(const std::string& s, const std::string& suffix) {
     if (s.size() < suffix.size()) return false;
     std::string tail = s.substr(s.size() - suffix.size());
@@ -56,6 +68,10 @@ const std::vector<ControlHelp>& optionHelp() {
          "the main timeline moves both videos by frames (the default) or in time, each video "
          "showing its frame at that time (\"t\" switches)"},
         {"--align", "print the offset at which VIDEO2 best matches VIDEO1 and quit (no window)"},
+        // The views of the pictures.
+        {"--view side|wipe|difference", "start with that view of the pictures (default side)"},
+        {"--wipe F", "start the wipe's divider at fraction F of the picture's width (0 to 1)"},
+        {"--zoom F", "start zoomed by F (1 to 64) about the centre of the pictures"},
         {"--help", "this text, with the keys and controls"},
         {"--version", "the program's version"},
     };
@@ -65,6 +81,7 @@ const std::vector<ControlHelp>& optionHelp() {
 std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
+        "                 [--view side|wipe|difference] [--wipe F] [--zoom F]\n"
         "       framepair --align VIDEO1 VIDEO2\n"
         "       framepair --help | --version\n"
         "\n"
@@ -124,6 +141,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || (text != "frame" && text != "time"))
                 return fail("--sync needs frame or time");
             o.timeLocked = text == "time";
+        } else if (arg == "--view") {
+            const std::optional<ViewKind> view = value(text) ? viewNamed(text) : std::nullopt;
+            if (!view) return fail("--view needs side, wipe or difference");
+            o.views.view = *view;
+        } else if (arg == "--wipe") {
+            if (!value(text) || !parseNumber(text, 0, 1, o.views.wipe))
+                return fail("--wipe needs a fraction from 0 to 1, as in --wipe 0.25");
+        } else if (arg == "--zoom") {
+            if (!value(text) || !parseNumber(text, Zoom::minimum, Zoom::maximum, o.views.zoom))
+                return fail("--zoom needs a factor from 1 to 64, as in --zoom 4");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option " + printable(arg));
         } else {

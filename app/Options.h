@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Controls.h"
+#include "app/Views.h"
 
 namespace framepair {
 
@@ -16,6 +17,7 @@ struct Options {
     int frames = 1;
     std::optional<std::pair<int, int>> startFrames;  ///< --at N1,N2
     bool pacing = true;                              ///< false: frames back to back (benchmarks)
+    ViewStart views;                                 ///< --view, --wipe, --zoom
     bool showHelp = false;
     bool showVersion = false;
     bool timeLocked = false;  ///< --sync time

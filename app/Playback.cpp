@@ -89,6 +89,7 @@ void ComparisonApp::update() {
     const bool resized = fitPicturesToDisplay();
 
     if (mainPlaying) {
+        updateReadout();  // before the next frames are read ahead from the sources
         playMain();
         return;
     }
@@ -99,6 +100,7 @@ void ComparisonApp::update() {
         else if (resized)
             lane->convertAgain();  // not stretched from the old size until the next frame
     }
+    updateReadout();
 }
 
 }  // namespace framepair

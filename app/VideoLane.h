@@ -61,7 +61,7 @@ struct VideoLane {
     /// picture and says so.
     void seek(int frameIndex);
     /// Reads frames larger than this shrunk to it (the size they are shown at);
-    /// true when that size changed.
+    /// true when that size changed. 0 by 0: the frames' full size.
     bool fitPicture(int width, int height);
     /// Converts the frame shown again (at a new size). A frame that cannot be
     /// read again keeps its picture quietly: its failure was told when it was sought.

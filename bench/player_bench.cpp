@@ -1,12 +1,17 @@
 // Runs the comparison player in a real window, without frame pacing, through one
 // scenario and prints its figures as "figure NAME VALUE" lines (bench/run reads them).
-//   player_bench play SPEED VIDEO1 VIDEO2   main play at SPEED ("1.0x", "10.0x") to near the end
+//   player_bench play SPEED VIDEO1 VIDEO2 [VIEW [ZOOM]]
+//                                           main play at SPEED ("1.0x", "10.0x") to near the end,
+//                                           in that view (side, wipe, difference) and zoom
 //   player_bench seeks VIDEO                exact seeks of video 1 to random frames and to frames
 //                                           around each keyframe, one line a seek
-//   player_bench stepback VIDEO1 VIDEO2     play 2 s of video at 1x, then 2 s of steps back with
-//   "a" player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
+//   player_bench stepback VIDEO1 VIDEO2 [VIEW [ZOOM]]
+//                                           play 2 s of video at 1x, then 2 s of steps back with
+//                                           "a", in that view and zoom
+//   player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
 //   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play reads
-//   them player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
+//                                           them
+//   player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
 //                                           alone; when the video source knows the frame count
 #include <algorithm>
 #include <chrono>
@@ -118,12 +123,23 @@ bool runInWindow(std::unique_ptr<BenchApp> app) {
     return true;
 }
 
-framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2) {
-    return framepair::VideoChoice{path1, path2, std::nullopt};
+framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2,
+                                framepair::ViewStart views = {}) {
+    return framepair::VideoChoice{path1, path2, std::nullopt, views};
 }
 
-int play(const std::string& speed, const std::string& path1, const std::string& path2) {
-    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2));
+/// The view and zoom of the optional VIEW [ZOOM] arguments from `first` on.
+framepair::ViewStart viewsOf(const std::vector<std::string>& args, std::size_t first) {
+    framepair::ViewStart views;
+    if (args.size() > first)
+        views.view = framepair::viewNamed(args[first]).value_or(framepair::ViewKind::side);
+    if (args.size() > first + 1) views.zoom = std::atof(args[first + 1].c_str());
+    return views;
+}
+
+int play(const std::string& speed, const std::string& path1, const std::string& path2,
+         framepair::ViewStart views = {}) {
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views));
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0;
@@ -226,9 +242,9 @@ int seeks(const std::string& path) {
     return 0;
 }
 
-int stepBack(const std::string& path1, const std::string& path2) {
-    auto app =
-        std::make_unique<BenchApp>(framepair::VideoChoice{path1, path2, std::make_pair(150, 150)});
+int stepBack(const std::string& path1, const std::string& path2, framepair::ViewStart views = {}) {
+    auto app = std::make_unique<BenchApp>(
+        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), views});
     double frameRate = 30;
     {
         video::Decoder decoder;
@@ -352,12 +368,12 @@ int main(int argc, char** argv) {
     std::ostringstream quiet;
     std::streambuf* output = std::cout.rdbuf(quiet.rdbuf());
     int status = 2;
-    if (args.size() == 4 && args[0] == "play")
-        status = play(args[1], args[2], args[3]);
+    if (args.size() >= 4 && args.size() <= 6 && args[0] == "play")
+        status = play(args[1], args[2], args[3], viewsOf(args, 4));
     else if (args.size() == 2 && args[0] == "seeks")
         status = seeks(args[1]);
-    else if (args.size() == 3 && args[0] == "stepback")
-        status = stepBack(args[1], args[2]);
+    else if (args.size() >= 3 && args.size() <= 5 && args[0] == "stepback")
+        status = stepBack(args[1], args[2], viewsOf(args, 3));
     else if (args.size() == 3 && args[0] == "open")
         status = open(args[1], args[2]);
     else if (args.size() == 4 && args[0] == "decode")

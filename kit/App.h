@@ -33,6 +33,8 @@ public:
     virtual void mouseDragged(int /*x*/, int /*y*/, int /*button*/) {}
     virtual void mousePressed(int /*x*/, int /*y*/, int /*button*/) {}
     virtual void mouseReleased(int /*x*/, int /*y*/, int /*button*/) {}
+    /// The wheel turned with the pointer at (x, y): steps > 0 away from the user (up).
+    virtual void mouseScrolled(int /*x*/, int /*y*/, int /*steps*/) {}
     virtual void windowEntered(bool /*entered*/) {}
     virtual void dragEvent(DragInfo /*info*/) {}
     virtual void gotMessage(Message /*message*/) {}

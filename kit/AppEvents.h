@@ -15,6 +15,11 @@ struct MouseEventArgs {
     int button = 0;  ///< for drags: the button of the last press
 };
 
+struct ScrollEventArgs {
+    int x = 0, y = 0;
+    int steps = 0;  ///< wheel steps: positive up (away from the user), negative down
+};
+
 struct ResizeEventArgs {
     int width = 0, height = 0;
 };
@@ -25,6 +30,7 @@ struct AppEvents {
     Event<EventArgs> update, draw, exit;
     Event<KeyEventArgs> keyPressed, keyReleased;
     Event<MouseEventArgs> mousePressed, mouseReleased, mouseDragged, mouseMoved;
+    Event<ScrollEventArgs> mouseScrolled;
     Event<ResizeEventArgs> windowResized;
 };
 

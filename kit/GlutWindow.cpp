@@ -119,9 +119,16 @@ int kitButton(int glutButton) {
 }
 
 void onMouse(int button, int state, int x, int y) {
-    // freeglut reports the wheel as buttons 3 and 4; a turn of the wheel is not a
-    // click and must not press a control.
-    if (!loop || button > GLUT_RIGHT_BUTTON) return;
+    if (!loop) return;
+    // freeglut reports the wheel as buttons 3 (up) and 4 (down), a press and a
+    // release per step; a turn of the wheel is not a click and must not press a
+    // control, so it becomes one scroll step on the press.
+    constexpr int wheelUp = 3, wheelDown = 4;
+    if (button == wheelUp || button == wheelDown) {
+        if (state == GLUT_DOWN) loop->mouseScrolled(x, y, button == wheelUp ? 1 : -1);
+        return;
+    }
+    if (button > GLUT_RIGHT_BUTTON) return;
     if (state == GLUT_DOWN)
         loop->mousePressed(x, y, kitButton(button));
     else

@@ -146,6 +146,16 @@ void Loop::mouseMoved(int x, int y) {
     appEvents().mouseMoved.notify(args);
 }
 
+void Loop::mouseScrolled(int x, int y, int steps) {
+    if (exited_ || !firstFrameDrawn_) return;
+    noteInput();
+    app_->mouseX = x;
+    app_->mouseY = y;
+    app_->mouseScrolled(x, y, steps);
+    ScrollEventArgs args{x, y, steps};
+    appEvents().mouseScrolled.notify(args);
+}
+
 void Loop::windowResized(int width, int height) {
     if (exited_) return;
     noteInput();

@@ -32,6 +32,8 @@ public:
     void mouseReleased(int x, int y, int button);
     void mouseDragged(int x, int y);  ///< carries the button of the last press
     void mouseMoved(int x, int y);
+    /// The wheel: steps > 0 up (away from the user), < 0 down.
+    void mouseScrolled(int x, int y, int steps);
     void windowResized(int width, int height);
 
     /// Ends the loop: the exit hook, then the exit event; only the first call acts.

@@ -66,6 +66,8 @@ public:
     // A frame's picture size as shown (turned the way the file says; pixels as stored, not
     // stretched to square); hasPicture() is false for a frame toBgr() cannot convert.
     cv::Size pictureSizeOf(const AVFrame* frame) const;
+    // How the stored pictures are turned to be shown.
+    const Orientation& orientation() const { return converter_.orientation(); }
     static bool hasPicture(const AVFrame* frame);
     // The width a player shows a frame at divided by its height: turned, and with the
     // shape of its pixels (the sample aspect ratio) applied. 0 without a frame.

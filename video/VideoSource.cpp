@@ -239,6 +239,12 @@ bool VideoSource::read(cv::Mat& picture) {
     return false;
 }
 
+bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const {
+    if (!opened_ || lost_) return false;
+    const AVFrame* frame = recent_.find(frameIndex);
+    return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
+}
+
 int VideoSource::nextFrameIndex() const {
     if (!opened_) return 0;
     if (lost_) return frameCount();

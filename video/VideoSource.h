@@ -1,6 +1,7 @@
 #pragma once
 
 #include "video/BackgroundIndex.h"
+#include "video/DecodedSample.h"
 #include "video/PixelLayout.h"
 #include "video/RecentFrames.h"
 
@@ -71,6 +72,10 @@ public:
     // frames kept for stepping back then cover these too, so a step back still reaches
     // the whole 2 s before the frame shown.
     void setFramesReadAhead(int frames);
+    // The decoder's own values of pixel (x, y) of frame `frameIndex` as shown (turned):
+    // false when the frame is not among those kept (the frame last read always is) or the
+    // pixel lies outside the picture.
+    bool decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const;
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
 
     // Presentation times in seconds, counted from the first frame shown, as the file's own

@@ -32,6 +32,27 @@ TEST(Options, UnderstoodArguments) {
     EXPECT_FALSE(parseOptions({"--no-pacing"}).options.pacing);
 }
 
+TEST(Options, ViewsStartAsTheCommandLineSays) {
+    const struct {
+        std::vector<std::string> args;
+        framepair::ViewKind view;
+        double wipe, zoom;
+    } cases[] = {
+        {{}, framepair::ViewKind::side, 0.5, 1},
+        {{"--view", "wipe", "--wipe", "0.25"}, framepair::ViewKind::wipe, 0.25, 1},
+        {{"--view", "difference", "--zoom", "4"}, framepair::ViewKind::difference, 0.5, 4},
+        {{"--view", "side", "--zoom", "64", "--wipe", "1"}, framepair::ViewKind::side, 1, 64},
+        {{"--wipe", "0", "--zoom", "1.5"}, framepair::ViewKind::side, 0, 1.5},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseOptions(c.args);
+        ASSERT_EQ(parsed.error, "") << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.options.views.view, c.view) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.options.views.wipe, c.wipe) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(parsed.options.views.zoom, c.zoom) << ::testing::PrintToString(c.args);
+    }
+}
+
 TEST(Options, WrongArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> wrong = {
         {"only-one.mp4"},
@@ -50,6 +71,20 @@ TEST(Options, WrongArgumentsAreRefusedWithAReason) {
         {"--at"},
         {"--bogus"},
         {"", "b.mp4"},
+        // The views.
+        {"--view"},
+        {"--view", "sideways"},
+        {"--view", "Wipe"},
+        {"--wipe"},
+        {"--wipe", "1.5"},
+        {"--wipe", "-0.1"},
+        {"--wipe", "half"},
+        {"--wipe", "0.5x"},
+        {"--zoom", "0.5"},
+        {"--zoom", "65"},
+        {"--zoom", "nan"},
+        {"--zoom", "1e1"},
+        {"--zoom"},
     };
     for (const auto& args : wrong) {
         const auto parsed = parseOptions(args);

@@ -70,6 +70,10 @@ bool PlayerWindow::pointTo(cv::Point windowPosition) {
     return place_ && movePointer(place_->origin + windowPosition);
 }
 
+bool PlayerWindow::wheel(cv::Point windowPosition, int steps) {
+    return place_ && wheelAt(place_->origin + windowPosition, steps);
+}
+
 bool PlayerWindow::keyAtPointer(const std::string& keyName) { return place_ && pressKey(keyName); }
 
 std::optional<int> PlayerWindow::waitForExit(double seconds) {

@@ -51,6 +51,8 @@ public:
     bool pointTo(cv::Point windowPosition);
     /// A key typed with the pointer left where it is (in the window).
     bool keyAtPointer(const std::string& keyName);
+    /// The wheel turned at a window position: steps > 0 up, < 0 down.
+    bool wheel(cv::Point windowPosition, int steps);
     /// What the window shows now.
     Screenshot screenshot() const;
     /// The window's title now, as the X server holds it.

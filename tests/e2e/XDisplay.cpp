@@ -152,6 +152,13 @@ bool clickAt(cv::Point screen) {
     return xdotool({"mousemove", std::to_string(screen.x), std::to_string(screen.y), "click", "1"});
 }
 
+bool wheelAt(cv::Point screen, int steps) {
+    // X reports the wheel as buttons 4 (up) and 5 (down).
+    return xdotool({"mousemove", std::to_string(screen.x), std::to_string(screen.y), "click",
+                    "--repeat", std::to_string(steps < 0 ? -steps : steps), "--delay", "30",
+                    steps < 0 ? "5" : "4"});
+}
+
 bool pressKey(const std::string& keyName) { return xdotool({"key", keyName}); }
 
 cv::Mat grabScreen() {

@@ -48,6 +48,8 @@ bool clickAt(cv::Point screen);
 bool movePointer(cv::Point screen);
 /// Types one key (an X key name: "d", "space", "Escape") to the focused window.
 bool pressKey(const std::string& keyName);
+/// The wheel turned `steps` steps at a screen point: positive up, negative down.
+bool wheelAt(cv::Point screen, int steps);
 
 /// The whole screen (BGR) as the X server holds it; empty when it could not be read.
 cv::Mat grabScreen();

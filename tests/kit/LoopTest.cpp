@@ -25,6 +25,7 @@ public:
     void mouseReleased(int x, int y, int b) override { note("app release", x, y, b); }
     void mouseDragged(int x, int y, int b) override { note("app drag", x, y, b); }
     void mouseMoved(int x, int y) override { note("app move", x, y, 0); }
+    void mouseScrolled(int x, int y, int steps) override { note("app scroll", x, y, steps); }
     void windowResized(int w, int h) override { note("app resize", w, h, 0); }
 
 private:
@@ -47,6 +48,7 @@ struct Listener {
         e.mouseReleased.add(this, &Listener::onMouse);
         e.mouseDragged.add(this, &Listener::onMouse);
         e.mouseMoved.add(this, &Listener::onMouse);
+        e.mouseScrolled.add(this, &Listener::onScroll);
         e.windowResized.add(this, &Listener::onResize);
     }
     void detach() {
@@ -59,6 +61,7 @@ struct Listener {
         e.mouseReleased.remove(this, &Listener::onMouse);
         e.mouseDragged.remove(this, &Listener::onMouse);
         e.mouseMoved.remove(this, &Listener::onMouse);
+        e.mouseScrolled.remove(this, &Listener::onScroll);
         e.windowResized.remove(this, &Listener::onResize);
     }
     void onPlain(kit::EventArgs&) { journal.push_back(name); }
@@ -66,6 +69,10 @@ struct Listener {
     void onMouse(kit::MouseEventArgs& a) {
         journal.push_back(name + " mouse " + std::to_string(a.x) + "," + std::to_string(a.y) + "," +
                           std::to_string(a.button));
+    }
+    void onScroll(kit::ScrollEventArgs& a) {
+        journal.push_back(name + " scroll " + std::to_string(a.x) + "," + std::to_string(a.y) +
+                          "," + std::to_string(a.steps));
     }
     void onResize(kit::ResizeEventArgs& a) {
         journal.push_back(name + " resize " + std::to_string(a.width) + "," +
@@ -107,6 +114,7 @@ TEST_F(LoopTest, MouseEventsAreDroppedUntilTheFirstFrameHasBeenDrawn) {
     loop.mouseMoved(5, 6);
     loop.mouseDragged(5, 6);
     loop.mouseReleased(5, 6, 0);
+    loop.mouseScrolled(5, 6, 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"app setup"}));
 
     loop.frame();
@@ -116,6 +124,14 @@ TEST_F(LoopTest, MouseEventsAreDroppedUntilTheFirstFrameHasBeenDrawn) {
     EXPECT_EQ(journal, (std::vector<std::string>{"app press 5,6,2", "first mouse 5,6,2",
                                                  "second mouse 5,6,2", "app drag 7,8,2",
                                                  "first mouse 7,8,2", "second mouse 7,8,2"}));
+
+    // The wheel, both ways, with the pointer's place.
+    journal.clear();
+    loop.mouseScrolled(9, 4, 1);
+    loop.mouseScrolled(9, 4, -1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"app scroll 9,4,1", "first scroll 9,4,1",
+                                                 "second scroll 9,4,1", "app scroll 9,4,-1",
+                                                 "first scroll 9,4,-1", "second scroll 9,4,-1"}));
 }
 
 TEST_F(LoopTest, KeysReachTheAppFirstAndEscapeEndsTheLoopAfterEveryoneSawIt) {
@@ -208,6 +224,7 @@ TEST(LoopIdle, FramesAreWantedOnlyAfterInputOrWhileTheAppAnimates) {
         {"release", [](kit::Loop& l) { l.mouseReleased(10, 10, 0); }},
         {"drag", [](kit::Loop& l) { l.mouseDragged(12, 10); }},
         {"move", [](kit::Loop& l) { l.mouseMoved(14, 10); }},
+        {"wheel", [](kit::Loop& l) { l.mouseScrolled(14, 10, 1); }},
         {"resize", [](kit::Loop& l) { l.windowResized(1000, 600); }},
     };
     for (const auto& input : inputs) {
