@@ -78,6 +78,8 @@ double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectR
 
 std::string VideoSource::openError() const { return openError_; }
 
+double VideoSource::frameRate() const { return opened_ ? decoder_->frameRate() : 0; }
+
 int VideoSource::frameCount() const {
     if (!opened_) return 0;
     if (indexing_.ready()) return index().frameCount();
@@ -208,6 +210,10 @@ bool VideoSource::retrieve(cv::Mat& picture) {
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
     return decoder_->toPicture(grabbed_, picture, layout_, size);
+}
+
+bool VideoSource::retrievePlanes(Planes& planes, const PlanesFormat& target) {
+    return grabbed_ && decoder_->toPlanes(grabbed_, planes, target);
 }
 
 bool VideoSource::read(cv::Mat& picture) {
