@@ -21,6 +21,15 @@ bool parseCount(const std::string& text, int minimum, int& out) {
     return true;
 }
 
+/// A whole decimal number, negative or not, within int.
+bool parseOffset(const std::string& text, int& out) {
+    const bool negative = !text.empty() && (text[0] == '-' || text[0] == '+');
+    int magnitude = 0;
+    if (!parseCount(negative ? text.substr(1) : text, 0, magnitude)) return false;
+    out = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+}
+
 bool hasSuffix(const std::string& s, const std::string& suffix) {
     if (s.size() < suffix.size()) return false;
     std::string tail = s.substr(s.size() - suffix.size());
@@ -52,6 +61,10 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--snapshot FILE.png", "run N frames, write the window to FILE.png and quit"},
         {"--frames N", "frames to run before the snapshot (default 1)"},
         {"--no-pacing", "run frames back to back (for benchmarks)"},
+        {"--metrics",
+         "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
+        {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
+        {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
         {"--help", "this text, with the keys and controls"},
         {"--version", "the program's version"},
     };
@@ -61,6 +74,7 @@ const std::vector<ControlHelp>& optionHelp() {
 std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
+        "       framepair --metrics VIDEO1 VIDEO2 [--offset N] [--csv FILE]\n"
         "       framepair --help | --version\n"
         "\n"
         "Without videos, the first two files of video/ in the data folder (by name) are compared;\n"
@@ -79,6 +93,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options& o = parsed.options;
     std::vector<std::string> videos;
     bool framesGiven = false;
+    bool offsetGiven = false;
     auto fail = [&](const std::string& message) {
         parsed.error = message;
         return parsed;
@@ -98,6 +113,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.showVersion = true;
         } else if (arg == "--no-pacing") {
             o.pacing = false;
+        } else if (arg == "--metrics") {
+            o.metrics = true;
+        } else if (arg == "--offset") {
+            if (!value(text) || !parseOffset(text, o.offset))
+                return fail("--offset needs a whole number of frames, as in --offset -3");
+            offsetGiven = true;
+        } else if (arg == "--csv") {
+            if (!value(o.csvPath) || o.csvPath.empty()) return fail("--csv needs a file name");
         } else if (arg == "--snapshot") {
             if (!value(o.snapshotPath) || o.snapshotPath.empty())
                 return fail("--snapshot needs a file name");
@@ -126,6 +149,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         o.video2 = videos[1];
     }
     if (framesGiven && o.snapshotPath.empty()) return fail("--frames goes with --snapshot");
+    if ((offsetGiven || !o.csvPath.empty()) && !o.metrics)
+        return fail(std::string(offsetGiven ? "--offset" : "--csv") + " goes with --metrics");
+    if (o.metrics && o.video1.empty()) return fail("--metrics needs two videos");
+    if (o.metrics && (!o.snapshotPath.empty() || o.startFrames))
+        return fail("--metrics opens no window: --snapshot and --at do not go with it");
     return parsed;
 }
 

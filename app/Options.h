@@ -16,6 +16,9 @@ struct Options {
     int frames = 1;
     std::optional<std::pair<int, int>> startFrames;  ///< --at N1,N2
     bool pacing = true;                              ///< false: frames back to back (benchmarks)
+    bool metrics = false;  ///< --metrics: measure every frame pair, no window
+    int offset = 0;        ///< --offset N: video 2 frame k + N is measured against video 1 frame k
+    std::string csvPath;   ///< --csv FILE: the measured pairs go there
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/ComparisonApp.h"
 #include "app/Controls.h"
+#include "app/MetricsBatch.h"
 #include "app/Options.h"
 #include "app/VideoFolder.h"
 #include "kit/DataPath.h"
@@ -38,6 +41,13 @@ int main(int argc, char** argv) {
     if (options.showVersion) {
         std::cout << "framepair " << FRAMEPAIR_VERSION << std::endl;
         return 0;
+    }
+
+    // Measuring needs no window, no display and no data folder.
+    if (options.metrics) {
+        const MetricsBatchRequest request{options.video1, options.video2, options.offset,
+                                          options.csvPath, isatty(STDERR_FILENO) == 1};
+        return runMetricsBatch(request, std::cout, std::cerr);
     }
 
     // The font, pictures and video/ folder: beside the executable in the build
