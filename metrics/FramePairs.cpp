@@ -6,6 +6,9 @@ namespace metrics {
 
 bool FramePairs::open(const std::string& path1, const std::string& path2) {
     error_.clear();
+    // Read forward only: no pictures kept for stepping back.
+    source1_.setKeepRecentFrames(false);
+    source2_.setKeepRecentFrames(false);
     // Both files open (and start indexing) at once.
     auto opening = std::async(std::launch::async, [&] { return source2_.open(path2); });
     const bool opened1 = source1_.open(path1);

@@ -1,5 +1,6 @@
 #include "metrics/Psnr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,18 +8,24 @@
 namespace metrics {
 namespace {
 
-// The sum of squared differences of two planes of the same size.
+// The sum of squared differences of two planes of the same size. Acc holds the sum of
+// kRun squared differences: 32 bits are enough up to 12-bit samples, and vectorise best.
+template <typename Acc>
 double squaredError(const video::Plane& a, const video::Plane& b) {
+    constexpr int kRun = 256;
     uint64_t total = 0;
     for (int y = 0; y < a.height; ++y) {
         const uint16_t* rowA = a.row(y);
         const uint16_t* rowB = b.row(y);
-        uint64_t sum = 0;  // a plain loop over one row, so the compiler vectorises it
-        for (int x = 0; x < a.width; ++x) {
-            const int64_t d = static_cast<int32_t>(rowA[x]) - rowB[x];
-            sum += static_cast<uint64_t>(d * d);
+        for (int start = 0; start < a.width; start += kRun) {
+            const int end = std::min(a.width, start + kRun);
+            Acc sum = 0;  // a plain loop over a run of samples, which the compiler vectorises
+            for (int x = start; x < end; ++x) {
+                const int32_t d = static_cast<int32_t>(rowA[x]) - rowB[x];
+                sum += static_cast<Acc>(static_cast<Acc>(d) * static_cast<Acc>(d));
+            }
+            total += sum;
         }
-        total += sum;
     }
     return static_cast<double>(total);
 }
@@ -51,7 +58,9 @@ PsnrResult psnr(const video::Planes& a, const video::Planes& b) {
     for (std::size_t c = 0; c < a.planes.size(); ++c) {
         const video::Plane& plane = a.planes[c];
         const double size = double(plane.width) * plane.height;
-        const double mse = squaredError(plane, b.planes[c]) / size;
+        const double sse = a.bitDepth <= 12 ? squaredError<uint32_t>(plane, b.planes[c])
+                                            : squaredError<uint64_t>(plane, b.planes[c]);
+        const double mse = sse / size;
         if (c == 0) result.mseY = mse;
         result.mse += mse * size / samples;
     }

@@ -32,26 +32,24 @@ double windowSsim(const Sums& s, double n, double maxValue) {
 template <typename Acc>
 class BlockRow {
 public:
-    explicit BlockRow(int width) : columns_(width), blocks_(width / 4) {
+    explicit BlockRow(int width) : columns_(width / 4 * 4), blocks_(width / 4) {
         for (auto* v : {&a_, &b_, &squares_, &products_}) v->resize(columns_);
     }
 
     void sum(const video::Plane& a, const video::Plane& b, int y, std::vector<Sums>& out) {
-        std::fill(a_.begin(), a_.end(), 0);
-        std::fill(b_.begin(), b_.end(), 0);
-        std::fill(squares_.begin(), squares_.end(), 0);
-        std::fill(products_.begin(), products_.end(), 0);
-        for (int row = y; row < y + 4; ++row) {
-            const uint16_t* rowA = a.row(row);
-            const uint16_t* rowB = b.row(row);
-            // Column sums over the four rows: plain loops the compiler vectorises.
-            for (int x = 0; x < columns_; ++x) {
-                const Acc va = rowA[x], vb = rowB[x];
-                a_[x] += va;
-                b_[x] += vb;
-                squares_[x] += va * va + vb * vb;
-                products_[x] += va * vb;
-            }
+        const uint16_t* a0 = a.row(y);
+        const uint16_t *a1 = a.row(y + 1), *a2 = a.row(y + 2), *a3 = a.row(y + 3);
+        const uint16_t* b0 = b.row(y);
+        const uint16_t *b1 = b.row(y + 1), *b2 = b.row(y + 2), *b3 = b.row(y + 3);
+        // Column sums over the four rows in one plain loop, which the compiler vectorises.
+        for (int x = 0; x < columns_; ++x) {
+            const Acc p0 = a0[x], p1 = a1[x], p2 = a2[x], p3 = a3[x];
+            const Acc q0 = b0[x], q1 = b1[x], q2 = b2[x], q3 = b3[x];
+            a_[x] = p0 + p1 + p2 + p3;
+            b_[x] = q0 + q1 + q2 + q3;
+            squares_[x] =
+                p0 * p0 + p1 * p1 + p2 * p2 + p3 * p3 + q0 * q0 + q1 * q1 + q2 * q2 + q3 * q3;
+            products_[x] = p0 * q0 + p1 * q1 + p2 * q2 + p3 * q3;
         }
         out.resize(blocks_);
         for (int bx = 0; bx < blocks_; ++bx) {

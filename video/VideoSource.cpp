@@ -64,8 +64,15 @@ void VideoSource::setFramesReadAhead(int frames) {
     if (opened_) limitRecentFrames();
 }
 
+void VideoSource::setKeepRecentFrames(bool keep) {
+    keepRecent_ = keep;
+    if (opened_) limitRecentFrames();
+}
+
 void VideoSource::limitRecentFrames() {
-    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
+    // Without stepping back, the frame held and the one before it are enough.
+    const int frames = keepRecent_ ? recentFramesFor(decoder_->frameRate()) + framesReadAhead_ : 2;
+    recent_.setLimits(frames, kRecentBytes);
 }
 
 bool VideoSource::isOpened() const { return opened_; }

@@ -76,6 +76,9 @@ public:
     // frames kept for stepping back then cover these too, so a step back still reaches
     // the whole 2 s before the frame shown.
     void setFramesReadAhead(int frames);
+    // Whether the pictures of the last 2 s are kept for stepping back (the default); a
+    // reader that only goes forward keeps none, and decodes without filling that memory.
+    void setKeepRecentFrames(bool keep);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
     int64_t framesDecoded()
         const;  // frames decoded since this source was made: the cost of seeks and reads
@@ -99,6 +102,7 @@ private:
     PixelLayout layout_ = PixelLayout::bgr;
     cv::Size largest_;
     int framesReadAhead_ = 0;
+    bool keepRecent_ = true;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;
