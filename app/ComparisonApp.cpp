@@ -16,6 +16,7 @@
 #include "kit/Graphics.h"
 #include "kit/Loop.h"
 #include "kit/Runtime.h"
+#include "kit/TrueTypeFont.h"
 
 namespace framepair {
 
@@ -37,6 +38,8 @@ bool ComparisonApp::openVideos() {
         path1 = kit::dataPath(videoFolder + "/" + entries[0]);
         path2 = kit::dataPath(videoFolder + "/" + entries[1]);
     }
+    videoPath1 = path1;
+    videoPath2 = path2;
     // Both files open at the same time: most of opening is decoding, which one file
     // alone does not spread over the machine's cores.
     std::future<bool> second = std::async(
@@ -134,7 +137,9 @@ bool ComparisonApp::isAnimating() const {
     bool countsComing = false;
     for (const VideoLane* lane : {&video1, &video2})
         if (lane->source.isOpened() && !lane->frameCountFinal) countsComing = true;
-    return mainPlaying || video1.playing || video2.playing || countsComing;
+    // A measurement under way is drawn as soon as it is done.
+    const bool measuring = metricsShown && readout && readout->pending();
+    return mainPlaying || video1.playing || video2.playing || countsComing || measuring;
 }
 
 Layout ComparisonApp::placePictures() {
@@ -165,6 +170,7 @@ void ComparisonApp::draw() {
     for (VideoLane* lane : lanes())
         lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                            lane->placed.height);
+    if (metricsShown) drawMetrics();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

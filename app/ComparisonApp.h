@@ -6,10 +6,15 @@
 #include <utility>
 
 #include "app/Layout.h"
+#include "app/MetricsReadout.h"
 #include "app/VideoLane.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
 #include "kit/Image.h"
+
+namespace kit {
+class TrueTypeFont;
+}  // namespace kit
 
 namespace gui {
 class Canvas;
@@ -66,6 +71,9 @@ public:
     float getDisplayHeight() const { return displayHeight; }
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
+    bool isMetricsShown() const { return metricsShown; }
+    /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
+    const MetricsReadout* getReadout() const { return readout.get(); }
 
 private:
     // Both lanes, for what is done to each video in turn.
@@ -93,6 +101,9 @@ private:
     void nudgeSlider(gui::Slider* slider, float delta);
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
+    /// "m": shows or hides the readout, starting its helper the first time.
+    void toggleMetrics();
+    void drawMetrics();
 
     VideoChoice choice;
     bool videosFound = false;
@@ -114,6 +125,10 @@ private:
     int speedStep = 1;
     float displayWidth = 0;
     float displayHeight = 0;
+    std::string videoPath1, videoPath2;  ///< the files the lanes opened
+    bool metricsShown = false;
+    std::unique_ptr<kit::TrueTypeFont> readoutFont;
+    std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first
 };
 
 }  // namespace framepair

@@ -14,6 +14,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"w", "next faster speed"},
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
+        {"m", "show or hide the PSNR and SSIM of the two frames shown"},
         {"arrow keys", "move the slider under the pointer by one frame"},
         {"Escape", "quit"},
     };
