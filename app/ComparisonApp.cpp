@@ -16,6 +16,7 @@
 #include "kit/Graphics.h"
 #include "kit/Loop.h"
 #include "kit/Runtime.h"
+#include "kit/TrueTypeFont.h"
 
 namespace framepair {
 
@@ -38,7 +39,7 @@ bool ComparisonApp::openVideos() {
         path1 = kit::dataPath(videoFolder + "/" + entries[0]);
         path2 = kit::dataPath(videoFolder + "/" + entries[1]);
     }
-    // Kept for the alignment, which reads both files again on its own.
+    // Kept for the alignment and the measures, which read both files again on their own.
     choice.path1 = path1;
     choice.path2 = path2;
     // Both files open at the same time: most of opening is decoding, which one file
@@ -141,7 +142,10 @@ bool ComparisonApp::isAnimating() const {
     for (const VideoLane* lane : {&video1, &video2})
         if (lane->source.isOpened() && (!lane->frameCountFinal || !lane->source.timesKnown()))
             countsComing = true;
-    return mainPlaying || video1.playing || video2.playing || countsComing || alignTask.running();
+    // A measurement under way is drawn as soon as it is done.
+    const bool measuring = metricsShown && readout && readout->pending();
+    return mainPlaying || video1.playing || video2.playing || countsComing || measuring ||
+           alignTask.running();
 }
 
 Layout ComparisonApp::placePictures() {
@@ -189,6 +193,7 @@ void ComparisonApp::draw() {
         lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                            lane->placed.height);
     windowTitle.show(video1, video2);
+    if (metricsShown) drawMetrics();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

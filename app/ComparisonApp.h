@@ -8,12 +8,17 @@
 #include "app/AlignTask.h"
 #include "app/Layout.h"
 #include "app/TimeSync.h"
+#include "app/MetricsReadout.h"
 #include "app/VideoLane.h"
 #include "app/WindowTitle.h"
 #include "app/Views.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
 #include "kit/Image.h"
+
+namespace kit {
+class TrueTypeFont;
+}  // namespace kit
 
 namespace gui {
 class Canvas;
@@ -87,6 +92,9 @@ public:
     void setTimeLocked(bool on);
     const PictureViews& getViews() const { return views; }
     const ViewPlaces& getViewPlaces() const { return viewPlaces; }
+    bool isMetricsShown() const { return metricsShown; }
+    /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
+    const MetricsReadout* getReadout() const { return readout.get(); }
 
 private:
     // Both lanes, for what is done to each video in turn.
@@ -131,6 +139,9 @@ private:
     bool viewKeyPressed(int key);
     /// The readout for the pointer, while the sources are idle.
     void updateReadout();
+    /// "m": shows or hides the readout, starting its helper the first time.
+    void toggleMetrics();
+    void drawMetrics();
 
     VideoChoice choice;
     bool videosFound = false;
@@ -157,6 +168,9 @@ private:
     AlignTask alignTask;
     PictureViews views;
     ViewPlaces viewPlaces;
+    bool metricsShown = false;
+    std::unique_ptr<kit::TrueTypeFont> readoutFont;
+    std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first
 };
 
 }  // namespace framepair

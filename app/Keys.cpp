@@ -43,6 +43,7 @@ void ComparisonApp::keyPressed(int key) {
             paddingShown = !paddingShown;
             mainPanel->setWidgetPaddingShown(paddingShown);
             break;
+        case 'm': toggleMetrics(); break;
         case 's':
         case 'w':
             if (!radio || !radio->getActive()) return;
@@ -98,6 +99,7 @@ void ComparisonApp::exit() {
     aboutPanel.reset();
     timeSlider = nullptr;
     helpPicture.reset();  // after the overlay that showed it
+    readout.reset();      // its helper stops before the files go
     for (VideoLane* lane : lanes()) lane->release();
 }
 

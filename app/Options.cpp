@@ -33,6 +33,15 @@ bool parseNumber(const std::string& text, double minimum, double maximum, double
     return true;
 }
 
+/// A whole decimal number, negative or not, within int.
+bool parseOffset(const std::string& text, int& out) {
+    const bool negative = !text.empty() && (text[0] == '-' || text[0] == '+');
+    int magnitude = 0;
+    if (!parseCount(negative ? text.substr(1) : text, 0, magnitude)) return false;
+    out = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+}
+
 bool hasSuffix(const std::string& s, const std::string& suffix) {
     if (s.size() < suffix.size()) return false;
     std::string tail = s.substr(s.size() - suffix.size());
@@ -72,6 +81,10 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--view side|wipe|difference", "start with that view of the pictures (default side)"},
         {"--wipe F", "start the wipe's divider at fraction F of the picture's width (0 to 1)"},
         {"--zoom F", "start zoomed by F (1 to 64) about the centre of the pictures"},
+        {"--metrics",
+         "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
+        {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
+        {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
         {"--help", "this text, with the keys and controls"},
         {"--version", "the program's version"},
     };
@@ -83,6 +96,7 @@ std::string usageText() {
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
         "                 [--view side|wipe|difference] [--wipe F] [--zoom F]\n"
         "       framepair --align VIDEO1 VIDEO2\n"
+        "       framepair --metrics VIDEO1 VIDEO2 [--offset N] [--csv FILE]\n"
         "       framepair --help | --version\n"
         "\n"
         "Without videos, the first two files of video/ in the data folder (by name) are compared;\n"
@@ -101,6 +115,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options& o = parsed.options;
     std::vector<std::string> videos;
     bool framesGiven = false;
+    bool offsetGiven = false;
     auto fail = [&](const std::string& message) {
         parsed.error = message;
         return parsed;
@@ -122,6 +137,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.alignOnly = true;
         } else if (arg == "--no-pacing") {
             o.pacing = false;
+        } else if (arg == "--metrics") {
+            o.metrics = true;
+        } else if (arg == "--offset") {
+            if (!value(text) || !parseOffset(text, o.offset))
+                return fail("--offset needs a whole number of frames, as in --offset -3");
+            offsetGiven = true;
+        } else if (arg == "--csv") {
+            if (!value(o.csvPath) || o.csvPath.empty()) return fail("--csv needs a file name");
         } else if (arg == "--snapshot") {
             if (!value(o.snapshotPath) || o.snapshotPath.empty())
                 return fail("--snapshot needs a file name");
@@ -169,6 +192,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (!o.snapshotPath.empty() || o.startFrames)
             return fail("--align opens no window: it goes with two videos alone");
     }
+    if ((offsetGiven || !o.csvPath.empty()) && !o.metrics)
+        return fail(std::string(offsetGiven ? "--offset" : "--csv") + " goes with --metrics");
+    if (o.metrics && o.video1.empty()) return fail("--metrics needs two videos");
+    if (o.metrics && (!o.snapshotPath.empty() || o.startFrames))
+        return fail("--metrics opens no window: --snapshot and --at do not go with it");
     return parsed;
 }
 

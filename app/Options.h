@@ -18,6 +18,9 @@ struct Options {
     std::optional<std::pair<int, int>> startFrames;  ///< --at N1,N2
     bool pacing = true;                              ///< false: frames back to back (benchmarks)
     ViewStart views;                                 ///< --view, --wipe, --zoom
+    bool metrics = false;  ///< --metrics: measure every frame pair, no window
+    int offset = 0;        ///< --offset N: video 2 frame k + N is measured against video 1 frame k
+    std::string csvPath;   ///< --csv FILE: the measured pairs go there
     bool showHelp = false;
     bool showVersion = false;
     bool timeLocked = false;  ///< --sync time

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/AlignCommand.h"
 #include "app/ComparisonApp.h"
 #include "app/Controls.h"
+#include "app/MetricsBatch.h"
 #include "app/Options.h"
 #include "app/VideoFolder.h"
 #include "kit/DataPath.h"
@@ -42,6 +45,13 @@ int main(int argc, char** argv) {
     }
     // Alignment alone needs no window, no display and no data folder.
     if (options.alignOnly) return alignCommand(options.video1, options.video2);
+
+    // Measuring needs no window, no display and no data folder.
+    if (options.metrics) {
+        const MetricsBatchRequest request{options.video1, options.video2, options.offset,
+                                          options.csvPath, isatty(STDERR_FILENO) == 1};
+        return runMetricsBatch(request, std::cout, std::cerr);
+    }
 
     // The font, pictures and video/ folder: beside the executable in the build
     // tree, in the share folder once installed, or where FRAMEPAIR_DATA says.

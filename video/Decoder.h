@@ -4,6 +4,7 @@
 #include "video/FrameIndex.h"
 #include "video/InputFile.h"
 #include "video/PixelLayout.h"
+#include "video/PlanesConverter.h"
 
 #include <opencv2/core.hpp>
 
@@ -83,6 +84,10 @@ public:
         return toPicture(frame, bgr, PixelLayout::bgr);
     }
     bool toPicture(const AVFrame* frame, cv::Mat& picture, PixelLayout layout, cv::Size size = {});
+    // Copies a frame's planes as decoded (unturned), or converts them to `target`.
+    bool toPlanes(const AVFrame* frame, Planes& planes, const PlanesFormat& target = {}) {
+        return planesConverter_.convert(frame, planes, target);
+    }
 
 private:
     InputFile input_;
@@ -90,6 +95,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     Converter converter_;
+    PlanesConverter planesConverter_;
     std::string openError_;
     bool draining_ = false;
     bool packetPending_ = false;  // packet_ holds the packet to decode next (see skipTo())

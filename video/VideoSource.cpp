@@ -73,8 +73,15 @@ void VideoSource::setFramesReadAhead(int frames) {
     if (opened_) limitRecentFrames();
 }
 
+void VideoSource::setKeepRecentFrames(bool keep) {
+    keepRecent_ = keep;
+    if (opened_) limitRecentFrames();
+}
+
 void VideoSource::limitRecentFrames() {
-    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
+    // Without stepping back, the frame held and the one before it are enough.
+    const int frames = keepRecent_ ? recentFramesFor(decoder_->frameRate()) + framesReadAhead_ : 2;
+    recent_.setLimits(frames, kRecentBytes);
 }
 
 bool VideoSource::isOpened() const { return opened_; }
@@ -86,6 +93,8 @@ int VideoSource::height() const { return opened_ ? height_ : 0; }
 double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectRatio_ : 0; }
 
 std::string VideoSource::openError() const { return openError_; }
+
+double VideoSource::frameRate() const { return opened_ ? decoder_->frameRate() : 0; }
 
 int VideoSource::frameCount() const {
     if (!opened_) return 0;
@@ -231,6 +240,10 @@ bool VideoSource::retrieve(cv::Mat& picture) {
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
     return decoder_->toPicture(grabbed_, picture, layout_, size);
+}
+
+bool VideoSource::retrievePlanes(Planes& planes, const PlanesFormat& target) {
+    return grabbed_ && decoder_->toPlanes(grabbed_, planes, target);
 }
 
 bool VideoSource::read(cv::Mat& picture) {

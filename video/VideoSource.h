@@ -3,6 +3,7 @@
 #include "video/BackgroundIndex.h"
 #include "video/DecodedSample.h"
 #include "video/PixelLayout.h"
+#include "video/Planes.h"
 #include "video/RecentFrames.h"
 
 #include <opencv2/core.hpp>
@@ -45,6 +46,7 @@ public:
     // The width divided by the height a player shows the picture at: turned, and with the
     // shape of its pixels applied (a 720 x 576 picture of 16:9 gives 1.78). 0 when not opened.
     double displayAspectRatio() const;
+    double frameRate() const;  // the stream's average frame rate (0 when the file does not say)
     int frameCount() const;  // the true number of frames the file presents (0 when not opened);
                              // provisional while !frameCountKnown()
     bool frameCountKnown() const;  // frameCount() is final (false when not opened)
@@ -58,6 +60,9 @@ public:
                             // otherwise); false and an empty mat past the end or on a decode error
     bool grab();  // decode the next frame without converting it (frames skipped at high speed)
     bool retrieve(cv::Mat& picture);  // convert the frame of the last grab()
+    // The planes of the frame of the last grab(), as decoded (unturned, in the codec's own
+    // pixel format and bit depth) or converted to `target` (see Planes).
+    bool retrievePlanes(Planes& planes, const PlanesFormat& target = {});
     // Decoding threads of the files opened from now on (0, the default: as many as cores).
     // FFmpeg's frame threads may pair the pictures after a broken frame with the wrong
     // timestamps; one thread decodes such a file the same way every time.
@@ -76,6 +81,9 @@ public:
     // false when the frame is not among those kept (the frame last read always is) or the
     // pixel lies outside the picture.
     bool decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const;
+    // Whether the pictures of the last 2 s are kept for stepping back (the default); a
+    // reader that only goes forward keeps none, and decodes without filling that memory.
+    void setKeepRecentFrames(bool keep);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
 
     // Presentation times in seconds, counted from the first frame shown, as the file's own
@@ -114,6 +122,7 @@ private:
     PixelLayout layout_ = PixelLayout::bgr;
     cv::Size largest_;
     int framesReadAhead_ = 0;
+    bool keepRecent_ = true;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;

@@ -53,6 +53,20 @@ TEST(Options, ViewsStartAsTheCommandLineSays) {
     }
 }
 
+TEST(Options, MetricsArguments) {
+    const auto parsed =
+        parseOptions({"--metrics", "a.mp4", "b.mkv", "--offset", "-3", "--csv", "pairs.csv"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.metrics);
+    EXPECT_EQ(parsed.options.video1, "a.mp4");
+    EXPECT_EQ(parsed.options.video2, "b.mkv");
+    EXPECT_EQ(parsed.options.offset, -3);
+    EXPECT_EQ(parsed.options.csvPath, "pairs.csv");
+    EXPECT_EQ(parseOptions({"a", "b", "--metrics", "--offset", "+12"}).options.offset, 12);
+    EXPECT_EQ(parseOptions({"a", "b", "--metrics"}).options.offset, 0);
+    EXPECT_FALSE(parseOptions({"a", "b"}).options.metrics);
+}
+
 TEST(Options, WrongArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> wrong = {
         {"only-one.mp4"},
@@ -85,6 +99,19 @@ TEST(Options, WrongArgumentsAreRefusedWithAReason) {
         {"--zoom", "nan"},
         {"--zoom", "1e1"},
         {"--zoom"},
+        {"--metrics"},
+        {"--metrics", "a.mp4"},
+        {"a.mp4", "b.mp4", "--offset", "3"},
+        {"a.mp4", "b.mp4", "--csv", "pairs.csv"},
+        {"--metrics", "a.mp4", "b.mp4", "--offset"},
+        {"--metrics", "a.mp4", "b.mp4", "--offset", "x"},
+        {"--metrics", "a.mp4", "b.mp4", "--offset", "-"},
+        {"--metrics", "a.mp4", "b.mp4", "--offset", "2.5"},
+        {"--metrics", "a.mp4", "b.mp4", "--offset", "-99999999999"},
+        {"--metrics", "a.mp4", "b.mp4", "--csv"},
+        {"--metrics", "a.mp4", "b.mp4", "--csv", ""},
+        {"--metrics", "a.mp4", "b.mp4", "--snapshot", "s.png"},
+        {"--metrics", "a.mp4", "b.mp4", "--at", "1,2"},
     };
     for (const auto& args : wrong) {
         const auto parsed = parseOptions(args);

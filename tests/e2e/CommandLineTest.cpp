@@ -93,6 +93,9 @@ TEST(CommandLine, WrongArgumentsGiveOneLineOnStderrAndStatusTwo) {
         {"--frames", "3"},
         {"data/video/1.mp4"},
         {"data/video/1.mp4", "data/video/2.mp4", "data/video/1.mp4"},
+        {"--metrics", "data/video/1.mp4", "data/video/2.mp4", "--offset", "x"},
+        {"--metrics", "data/video/1.mp4"},
+        {"data/video/1.mp4", "data/video/2.mp4", "--csv", "pairs.csv"},
     };
     for (const std::vector<std::string>& args : wrongArguments) {
         SCOPED_TRACE("framepair " + joined(args));
@@ -103,6 +106,29 @@ TEST(CommandLine, WrongArgumentsGiveOneLineOnStderrAndStatusTwo) {
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_FALSE(lines[0].empty());
     }
+}
+
+// Measuring needs no display: the lines, the summary and no progress line when the
+// error output is not a terminal; a file it cannot read ends it with status 1.
+TEST(CommandLine, MetricsRunWithoutADisplay) {
+    Workspace workspace;
+    addTwoClips(workspace);
+    const RunResult run = runPlayer(
+        workspace, {"--metrics", "data/video/1.mp4", "data/video/2.mp4"}, runSeconds, false);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = splitLines(run.out);
+    ASSERT_EQ(lines.size(), 1 + 5 + 3u) << run.out;
+    EXPECT_EQ(lines[0], "frame1,frame2,psnr_y,psnr,ssim");
+    EXPECT_EQ(lines[1].rfind("0,0,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[6].rfind("pairs: 5 ", 0), 0u) << lines[6];
+
+    const RunResult missing = runPlayer(
+        workspace, {"--metrics", "data/video/1.mp4", "data/video/9.mp4"}, runSeconds, false);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(splitLines(missing.err),
+              std::vector<std::string>{"framepair: cannot read data/video/9.mp4: not found"});
 }
 
 TEST(CommandLine, UnwritableSnapshotFailsWithOneLineNamingTheFile) {

@@ -112,6 +112,19 @@ void Player::frames(int n) {
     }
 }
 
+std::vector<kit::DrawCall> Player::textCalls() const {
+    std::vector<kit::DrawCall> texts;
+    for (const kit::DrawCall& call : recorder_.calls)
+        if (call.kind == kit::DrawCall::Kind::text) texts.push_back(call);
+    return texts;
+}
+
+std::vector<std::string> Player::textsDrawn() const {
+    std::vector<std::string> texts;
+    for (const kit::DrawCall& call : textCalls()) texts.push_back(call.text);
+    return texts;
+}
+
 const kit::DrawCall* Player::imageDrawnAt(float x, float y) const {
     for (const kit::DrawCall& call : recorder_.calls)
         if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == y)

@@ -56,6 +56,10 @@ public:
     /// The frame index shown for video 1 or 2, read from the barcode of the picture
     /// drawn in the last frame at that video's place; -1 when none was drawn.
     int shown(int video) const;
+    /// The strings the last frame drew, in order.
+    std::vector<std::string> textsDrawn() const;
+    /// The text calls of the last frame.
+    std::vector<kit::DrawCall> textCalls() const;
     /// Whether the last frame drew an image with this top-left corner.
     const kit::DrawCall* imageDrawnAt(float x, float y) const;
 

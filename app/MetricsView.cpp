@@ -1,0 +1,37 @@
+// The PSNR and SSIM readout ("m"): measured on a helper thread, drawn over the
+// pictures in a dark box at the top left of video 1.
+#include "app/ComparisonApp.h"
+#include "kit/Color.h"
+#include "kit/Graphics.h"
+#include "kit/TrueTypeFont.h"
+
+namespace framepair {
+
+void ComparisonApp::toggleMetrics() {
+    metricsShown = !metricsShown;
+    if (!metricsShown || readout) return;
+    readoutFont = std::make_unique<kit::TrueTypeFont>();
+    readoutFont->load("GUI/DejaVuSans-Bold.ttf", 8);
+    readout = std::make_unique<MetricsReadout>(choice.path1, choice.path2);
+}
+
+void ComparisonApp::drawMetrics() {
+    // Asked here, where the frames shown are final for this update; asking again for
+    // the same pair costs nothing.
+    readout->request(video1.shownFrame(), video2.shownFrame());
+    const std::string error = readout->error();
+    const std::string text = error.empty() ? readoutText(readout->latest()) : error;
+    const float margin = 6;
+    const float x = video1.placed.x + margin, baseline = video1.placed.y + margin + 16;
+    const kit::Rectangle box = readoutFont->getStringBoundingBox(text, x, baseline);
+    kit::pushStyle();
+    kit::enableAlphaBlending();
+    kit::fill();
+    kit::setColor(kit::Color(0, 0, 0, 170));
+    kit::drawRect(box.x - margin / 2, box.y - margin / 2, box.width + margin, box.height + margin);
+    kit::setColor(kit::Color(255, 255, 255, 255));
+    readoutFont->drawString(text, x, baseline);
+    kit::popStyle();
+}
+
+}  // namespace framepair

@@ -1,0 +1,49 @@
+#include "metrics/FramePairs.h"
+
+#include <future>
+
+namespace metrics {
+
+bool FramePairs::open(const std::string& path1, const std::string& path2) {
+    error_.clear();
+    // Read forward only: no pictures kept for stepping back.
+    source1_.setKeepRecentFrames(false);
+    source2_.setKeepRecentFrames(false);
+    // Both files open (and start indexing) at once.
+    auto opening = std::async(std::launch::async, [&] { return source2_.open(path2); });
+    const bool opened1 = source1_.open(path1);
+    const bool opened2 = opening.get();
+    if (!opened1)
+        error_ = "cannot read " + path1 + ": " + source1_.openError();
+    else if (!opened2)
+        error_ = "cannot read " + path2 + ": " + source2_.openError();
+    return opened1 && opened2;
+}
+
+bool FramePairs::seek(int frame1, int frame2) {
+    auto seeking = std::async(std::launch::async, [&] { return source2_.seek(frame2); });
+    const bool seeked1 = source1_.seek(frame1);
+    return seeking.get() && seeked1;
+}
+
+FramePairs::Read FramePairs::read(video::Planes& planes1, video::Planes& planes2, int& frame1,
+                                  int& frame2) {
+    frame1 = source1_.nextFrameIndex();
+    frame2 = source2_.nextFrameIndex();
+    if (frame1 >= source1_.frameCount() || frame2 >= source2_.frameCount()) return Read::end;
+    // Video 2 is decoded on a helper thread while video 1 is decoded here.
+    auto grabbing = std::async(std::launch::async, [&] { return source2_.grab(); });
+    const bool grabbed1 = source1_.grab();
+    const bool grabbed2 = grabbing.get();
+    if (!grabbed1 || !grabbed2) {
+        const bool ended = source1_.nextFrameIndex() >= source1_.frameCount() ||
+                           source2_.nextFrameIndex() >= source2_.frameCount();
+        return ended ? Read::end : Read::unreadable;
+    }
+    if (!source1_.retrievePlanes(planes1)) return Read::unreadable;
+    // The second in the first's format and size, so that the two can be compared.
+    if (!source2_.retrievePlanes(planes2, planes1.format)) return Read::unreadable;
+    return Read::pair;
+}
+
+}  // namespace metrics

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "video/Planes.h"
+#include "video/VideoSource.h"
+
+#include <string>
+
+namespace metrics {
+
+// Two videos read side by side for measuring: the planes of a frame of video 1 and of a
+// frame of video 2, the second converted to the first's pixel format and size (bicubic)
+// so that the two can be compared. Both files are decoded at the same time.
+class FramePairs {
+public:
+    // False when either file cannot be read; error() then says which and why.
+    bool open(const std::string& path1, const std::string& path2);
+    const std::string& error() const { return error_; }
+    // The final frame counts (waiting for the files' indexes when needed).
+    int frameCount1() const { return source1_.finalFrameCount(); }
+    int frameCount2() const { return source2_.finalFrameCount(); }
+    double frameRate1() const { return source1_.frameRate(); }
+
+    // The next read() delivers video 1 frame `frame1` and video 2 frame `frame2`.
+    bool seek(int frame1, int frame2);
+
+    enum class Read {
+        pair,        // both frames read
+        unreadable,  // one of them failed to decode (the pair is passed over)
+        end          // either video has ended
+    };
+    // The next frame of each video and their numbers.
+    Read read(video::Planes& planes1, video::Planes& planes2, int& frame1, int& frame2);
+
+private:
+    video::VideoSource source1_, source2_;
+    std::string error_;
+};
+
+}  // namespace metrics
