@@ -65,7 +65,27 @@ void VideoSource::setFramesReadAhead(int frames) {
 }
 
 void VideoSource::limitRecentFrames() {
-    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes);
+    recent_.setLimits(recentFramesFor(decoder_->frameRate()) + framesReadAhead_, kRecentBytes,
+                      kRecentDecodedBytes);
+}
+
+void VideoSource::setPixelLayout(PixelLayout layout) {
+    layout_ = layout;
+    pictureShapeChanged();
+}
+
+void VideoSource::setLargestPictureSize(int width, int height) {
+    largest_ = cv::Size(width, height);
+    pictureShapeChanged();
+}
+
+// Pictures kept at the old size or layout are of no use now: a step back among frames
+// under way that reaches one of them decodes again.
+void VideoSource::pictureShapeChanged() {
+    if (replay_ < 0 || recent_.deliversFrom(replay_, pictureShape())) return;
+    const int next = replay_;
+    replay_ = -1;
+    seek(next);
 }
 
 bool VideoSource::isOpened() const { return opened_; }
@@ -96,6 +116,7 @@ bool VideoSource::frameCountKnown() const {
 bool VideoSource::seek(int frameIndex) {
     if (!opened_) return false;
     grabbed_ = nullptr;
+    grabbedIndex_ = -1;
     skipped_ = -1;
     if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex)
         return true;  // already there (the first frame after open): no need to wait for the index
@@ -103,7 +124,7 @@ bool VideoSource::seek(int frameIndex) {
     settlePosition();
     // Among the frames just decoded (a step back): deliver the kept pictures up to the
     // decoder's own frame, then decode on from there.
-    if (!lost_ && recent_.find(frameIndex) && recent_.last() == current_) {
+    if (!lost_ && recent_.deliversFrom(frameIndex, pictureShape()) && recent_.last() == current_) {
         replay_ = frameIndex;
         return true;
     }
@@ -131,9 +152,11 @@ bool VideoSource::seek(int frameIndex) {
 
 bool VideoSource::grab() {
     grabbed_ = nullptr;
+    grabbedIndex_ = -1;
     if (!opened_ || lost_) return false;
     if (replay_ >= 0) {
         grabbed_ = recent_.find(replay_);
+        grabbedIndex_ = replay_;
         if (replay_ < recent_.last()) {
             ++replay_;
         } else {
@@ -150,6 +173,7 @@ bool VideoSource::grab() {
     if (held_) {
         held_ = false;
         grabbed_ = decoder_->frame();
+        grabbedIndex_ = current_;
         return true;
     }
     // Playing on from the start while the index is still being built: frames come in
@@ -172,6 +196,7 @@ bool VideoSource::grab() {
                 return grab();
             }
             grabbed_ = decoder_->frame();
+            grabbedIndex_ = current_;
             return true;
         }
     }
@@ -191,6 +216,7 @@ bool VideoSource::grab() {
             return grab();
         }
         grabbed_ = decoder_->frame();
+        grabbedIndex_ = current_;
         return true;
     }
     current_ = frameCount();
@@ -198,6 +224,11 @@ bool VideoSource::grab() {
 }
 
 bool VideoSource::retrieve(cv::Mat& picture) {
+    const RecentFrames::Shape shape = pictureShape();
+    if (const cv::Mat* kept = grabbed_ ? nullptr : recent_.pictureOf(grabbedIndex_, shape)) {
+        kept->copyTo(picture);
+        return true;
+    }
     if (!grabbed_) {
         picture.release();
         return false;
@@ -207,7 +238,12 @@ bool VideoSource::retrieve(cv::Mat& picture) {
     };
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
-    return decoder_->toPicture(grabbed_, picture, layout_, size);
+    if (!decoder_->toPicture(grabbed_, picture, layout_, size)) return false;
+    // The picture takes the place of the decoded frame among the frames kept: a fraction
+    // of its size. A second retrieve() of this frame delivers the picture kept.
+    recent_.keepPicture(grabbedIndex_, picture, shape);
+    if (recent_.pictureOf(grabbedIndex_, shape)) grabbed_ = nullptr;
+    return true;
 }
 
 bool VideoSource::read(cv::Mat& picture) {
@@ -239,7 +275,7 @@ void VideoSource::release() {
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;
-    replay_ = skipped_ = -1;
+    replay_ = skipped_ = grabbedIndex_ = -1;
     recent_.clear();
     containerFrameCount_ = -1;
     estimatedFrameCount_ = 1;
