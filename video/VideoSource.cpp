@@ -309,7 +309,12 @@ bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameI
     if (!atKeyframe && !(rewind() && decoder_->skipTo(key))) return false;
     held_ = false;
     current_ = -1;
-    return decodeForwardTo(frameIndex);
+    // Frames more than the frames kept for stepping back before the target need not be
+    // shown: those no frame refers to are dropped, not decoded.
+    decoder_->dropUnreferencedFramesUntil(kRecentSeconds, index().timestampOf(frameIndex));
+    const bool reached = decodeForwardTo(frameIndex);
+    decoder_->dropNoMoreFrames();
+    return reached;
 }
 
 // Decodes until the decoder holds frame `frameIndex`; false when a later frame (or the end)
