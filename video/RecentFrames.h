@@ -39,7 +39,8 @@ public:
     // last one kept starts a new run.
     void add(int frameIndex, const AVFrame* frame);
     // Keeps a copy of `picture`, converted for `shape`, for kept frame `frameIndex` in place
-    // of its decoded frame (nothing when the frame is not kept).
+    // of its decoded frame (nothing when the frame is not kept, or when the picture is not
+    // smaller than the decoded frame).
     void keepPicture(int frameIndex, const cv::Mat& picture, const Shape& shape);
     // The decoded frame kept for `frameIndex` (nullptr when it is not kept, or kept only
     // as a picture).
