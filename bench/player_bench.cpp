@@ -117,6 +117,9 @@ public:
         radio->reportOwnChange();
     }
     static void quit() { kit::Loop::current()->requestQuit(); }
+    // The scenarios press keys and move sliders from the update hook, not through the
+    // window: the window must go on drawing while the player is paused.
+    bool isAnimating() const override { return true; }
 };
 
 /// CPU time this process has used (all its threads), in seconds.
@@ -324,12 +327,17 @@ int stepBack(const std::string& path1, const std::string& path2) {
     figure("step_back_worst_ms", percentile(times, 1.0));
     figure("step_back_peak_rss_mb", statusMegabytes("VmHWM:"));
 
-    // What the kept frames of one video cost once the source has played on for a while.
+    // What the kept frames of one video cost once the source has played on for a while,
+    // its pictures at the size the player shows them.
     video::VideoSource source;
+    source.setPixelLayout(video::PixelLayout::bgrx);
     cv::Mat bgr;
-    if (source.open(path1))
+    if (source.open(path1)) {
+        source.setLargestPictureSize(
+            570, static_cast<int>(std::ceil(570.0 * source.height() / source.width())));
         for (int i = 0; i < 3 * twoSeconds && source.read(bgr); ++i) {
         }
+    }
     figure("recent_frames_mb_per_video", static_cast<double>(source.recentBytes()) / (1 << 20));
     return 0;
 }
