@@ -1,18 +1,24 @@
-// Runs the comparison player in a real window, without frame pacing, through one
-// scenario and prints its figures as "figure NAME VALUE" lines (bench/run reads them).
+// Runs the comparison player in a real window, without frame pacing unless said, through
+// one scenario and prints its figures as "figure NAME VALUE" lines (bench/run reads them).
 //   player_bench play SPEED VIDEO1 VIDEO2 [VIEW [ZOOM]]
-//                                           main play at SPEED ("1.0x", "10.0x") to near the end,
-//                                           in that view (side, wipe, difference) and zoom
-//   player_bench seeks VIDEO                exact seeks of video 1 to random frames and to frames
-//                                           around each keyframe, one line a seek
+//                                              main play at SPEED ("1.0x", "10.0x") to near
+//                                              the end, in that view (side, wipe, difference)
+//                                              and zoom
+//   player_bench seeks VIDEO                   exact seeks of video 1 to random frames and to
+//                                              frames around each keyframe, one line a seek
 //   player_bench stepback VIDEO1 VIDEO2 [VIEW [ZOOM]]
-//                                           play 2 s of video at 1x, then 2 s of steps back with
-//                                           "a", in that view and zoom
-//   player_bench open VIDEO1 VIDEO2         time to the first frames shown, peak memory
-//   player_bench decode VIDEO1 VIDEO2 STEP  the two video sources alone, read as main play reads
-//                                           them
-//   player_bench openfloor VIDEO1 VIDEO2    open and decode one frame of each with the decoder
-//                                           alone; when the video source knows the frame count
+//                                              play 2 s of video at 1x, then 2 s of steps
+//                                              back with "a", in that view and zoom
+//   player_bench open VIDEO1 VIDEO2            time to the first frames shown, peak memory
+//   player_bench decode VIDEO1 VIDEO2 STEP     the two video sources alone, read as main
+//                                              play reads them
+//   player_bench openfloor VIDEO1 VIDEO2       open and decode one frame of each with the
+//                                              decoder alone; when the video source knows
+//                                              the frame count
+//   player_bench paced SPEED VIDEO1 VIDEO2 S   main play at SPEED over S seconds of video,
+//                                              the window pacing its updates: updates per
+//                                              second, CPU time per 1000 pairs of frames
+//                                              shown, peak memory
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +33,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "app/ComparisonApp.h"
 #include "gui/Canvas.h"
@@ -112,13 +120,26 @@ public:
         radio->reportOwnChange();
     }
     static void quit() { kit::Loop::current()->requestQuit(); }
+    // The scenarios press keys and move sliders from the update hook, not through the
+    // window: the window must go on drawing while the player is paused.
+    bool isAnimating() const override { return true; }
 };
 
+/// CPU time this process has used (all its threads), in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 /// Opens the window and runs the app in it; false when there is no display.
-bool runInWindow(std::unique_ptr<BenchApp> app) {
+bool runInWindow(std::unique_ptr<BenchApp> app, bool pacing = false) {
     kit::GlutWindow window;
     if (!window.setupOpenGL(1300, 650, kit::GlutWindow::Mode::windowed)) return false;
-    window.setPacing(false);
+    window.setPacing(pacing);
     window.runApp(std::move(app));
     return true;
 }
@@ -176,6 +197,47 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     figure("update_ms_per_frame", updating / std::max(1, frames));
     figure("draw_ms_per_frame", drawing / std::max(1, frames));
     figure("other_ms_per_frame", (seconds * 1000 - updating - drawing) / std::max(1, frames));
+    return 0;
+}
+
+/// Main play as a user sees it (the window paces its updates): from the first update
+/// of play until `seconds` of video 1 have been shown.
+int paced(const std::string& speed, const std::string& path1, const std::string& path2,
+          double seconds) {
+    double frameRate = 30;
+    {
+        video::Decoder decoder;
+        if (decoder.open(path1) && decoder.frameRate() > 0) frameRate = decoder.frameRate();
+    }
+    const float frames = static_cast<float>(seconds * frameRate);
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2));
+    Clock::time_point start;
+    double cpuAtStart = 0, cpu = 0, wall = 0;
+    float from = 0, to = 0;
+    int updates = 0;
+    app->beforeUpdate = [&](BenchApp& a) {
+        if (a.frame != 1) return;
+        a.setSpeedLabel(speed);
+        a.keyPressed(' ');
+        start = Clock::now();
+        cpuAtStart = cpuSeconds();
+        from = a.getVideo1().slider->getRangeValue();
+        updates = a.frame;
+    };
+    app->afterDraw = [&](BenchApp& a) {
+        if (a.frame < 2 || a.getVideo1().slider->getRangeValue() - from < frames) return;
+        wall = millisecondsBetween(start, Clock::now()) / 1000;
+        cpu = cpuSeconds() - cpuAtStart;
+        to = a.getVideo1().slider->getRangeValue();
+        updates = a.frame - updates;
+        BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app), true)) return 1;
+    const double pairs = to - from;
+    figure("updates_per_second", updates / wall);
+    figure("pairs_shown", pairs);
+    figure("cpu_seconds_per_1000_pairs", pairs > 0 ? cpu / pairs * 1000 : 0);
+    figure("peak_rss_mb", statusMegabytes("VmHWM:"));
     return 0;
 }
 
@@ -279,12 +341,17 @@ int stepBack(const std::string& path1, const std::string& path2, framepair::View
     figure("step_back_worst_ms", percentile(times, 1.0));
     figure("step_back_peak_rss_mb", statusMegabytes("VmHWM:"));
 
-    // What the kept frames of one video cost once the source has played on for a while.
+    // What the kept frames of one video cost once the source has played on for a while,
+    // its pictures at the size the player shows them.
     video::VideoSource source;
+    source.setPixelLayout(video::PixelLayout::bgrx);
     cv::Mat bgr;
-    if (source.open(path1))
+    if (source.open(path1)) {
+        source.setLargestPictureSize(
+            570, static_cast<int>(std::ceil(570.0 * source.height() / source.width())));
         for (int i = 0; i < 3 * twoSeconds && source.read(bgr); ++i) {
         }
+    }
     figure("recent_frames_mb_per_video", static_cast<double>(source.recentBytes()) / (1 << 20));
     return 0;
 }
@@ -378,6 +445,8 @@ int main(int argc, char** argv) {
         status = open(args[1], args[2]);
     else if (args.size() == 4 && args[0] == "decode")
         status = decode(args[1], args[2], std::atoi(args[3].c_str()));
+    else if (args.size() == 5 && args[0] == "paced")
+        status = paced(args[1], args[2], args[3], std::atof(args[4].c_str()));
     else if (args.size() == 3 && args[0] == "openfloor")
         status = openFloor(args[1], args[2]);
     std::cout.rdbuf(output);

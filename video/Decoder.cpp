@@ -60,6 +60,19 @@ void Decoder::close() {
     haveFrame_ = false;
     started_ = false;
     framesDelivered_ = 0;
+    dropping_ = false;
+}
+
+void Decoder::dropUnreferencedFramesUntil(double seconds, int64_t timestamp) {
+    const AVRational timeBase = input_.stream() ? input_.stream()->time_base : AVRational{0, 1};
+    if (!codec_ || timeBase.num <= 0 || timestamp == AV_NOPTS_VALUE) return;
+    dropping_ = true;
+    dropUntil_ = timestamp - static_cast<int64_t>(seconds / av_q2d(timeBase));
+}
+
+void Decoder::dropNoMoreFrames() {
+    dropping_ = false;
+    if (codec_) codec_->skip_frame = AVDISCARD_DEFAULT;
 }
 
 bool Decoder::decodeNext() {
@@ -91,6 +104,13 @@ bool Decoder::decodeNext() {
                 firstDecodingTimestamp_ =
                     packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
             }
+            if (dropping_) {
+                const int64_t at = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+                if (at == AV_NOPTS_VALUE || at >= dropUntil_)
+                    dropNoMoreFrames();
+                else
+                    codec_->skip_frame = AVDISCARD_NONREF;
+            }
             // A broken packet is skipped; the next may decode.
             const int sent = avcodec_send_packet(codec_, packet_);
             if (sent < 0 && sent != AVERROR(EAGAIN)) ++decodeErrors_;
@@ -105,6 +125,7 @@ bool Decoder::seekBefore(int64_t timestamp) {
     draining_ = false;
     started_ = false;
     framesDelivered_ = 0;
+    dropNoMoreFrames();
     if (packetPending_) av_packet_unref(packet_);
     packetPending_ = false;
     avcodec_flush_buffers(codec_);

@@ -53,6 +53,12 @@ public:
     // Moves the demuxer to the keyframe at or before `timestamp` (as the container finds it)
     // and forgets the decoder's state. False when the container cannot seek there.
     bool seekBefore(int64_t timestamp);
+    // Until a packet decoded `seconds` before `timestamp` or later comes, the codec drops
+    // the frames no other frame refers to instead of decoding them: a seek far past its
+    // keyframe reaches its target sooner, and every frame from there on is decoded.
+    // Ends by itself, at dropNoMoreFrames(), or at the next seekBefore() or open().
+    void dropUnreferencedFramesUntil(double seconds, int64_t timestamp);
+    void dropNoMoreFrames();
     // Reads on, without decoding, to `key`'s own packet, which is then the first one decoded:
     // after seekBefore() or open(), decoding starts exactly at that keyframe. False when a
     // later packet comes first (a seek that landed past it) or the stream ends.
@@ -109,6 +115,8 @@ private:
     int64_t decodeErrors_ = 0;
     bool started_ = false;  // a packet has been decoded since opening or seeking
     int threads_ = 0;
+    bool dropping_ = false;  // see dropUnreferencedFramesUntil()
+    int64_t dropUntil_ = 0;
 };
 
 }  // namespace video

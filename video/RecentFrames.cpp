@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <utility>
+
 namespace video {
 namespace {
 
@@ -13,46 +15,106 @@ std::size_t bytesOf(const AVFrame* frame) {
     return total;
 }
 
+std::size_t bytesOf(const cv::Mat& picture) { return picture.total() * picture.elemSize(); }
+
 }  // namespace
 
 RecentFrames::~RecentFrames() { clear(); }
 
-void RecentFrames::setLimits(int maxFrames, std::size_t maxBytes) {
+void RecentFrames::setLimits(int maxFrames, std::size_t maxBytes, std::size_t maxDecodedBytes) {
     maxFrames_ = maxFrames;
     maxBytes_ = maxBytes;
-    while (size() > maxFrames_ || (bytes_ > maxBytes_ && size() > 1)) dropOldest();
+    maxDecodedBytes_ = maxDecodedBytes;
+    keepWithinLimits();
 }
 
 void RecentFrames::add(int frameIndex, const AVFrame* frame) {
-    if (!frames_.empty() && frameIndex != last() + 1) clear();
+    if (!kept_.empty() && frameIndex != last() + 1) clear();
     if (maxFrames_ <= 0 || !frame) return;
     AVFrame* copy = av_frame_clone(frame);  // a new reference to the same pictures
     if (!copy) {
         clear();
         return;
     }
-    if (frames_.empty()) first_ = frameIndex;
-    frames_.push_back(copy);
-    bytes_ += bytesOf(copy);
-    while (size() > maxFrames_ || (bytes_ > maxBytes_ && size() > 1)) dropOldest();
+    if (kept_.empty()) first_ = frameIndex;
+    kept_.push_back(Kept{copy, {}, {}});
+    const std::size_t size = bytesOf(copy);
+    bytes_ += size;
+    decodedBytes_ += size;
+    keepWithinLimits();
+}
+
+void RecentFrames::keepPicture(int frameIndex, const cv::Mat& picture, const Shape& shape) {
+    Kept* kept = const_cast<Kept*>(at(frameIndex));
+    if (!kept || picture.empty()) return;
+    // A picture larger than its decoded frame (shown at full size, say) saves nothing.
+    if (kept->frame && bytesOf(picture) >= bytesOf(kept->frame)) return;
+    bytes_ -= bytesOf(kept->picture);
+    if (kept->picture.empty()) std::swap(kept->picture, spare_);
+    picture.copyTo(kept->picture);  // into the spare buffer when it has the same size
+    kept->shape = shape;
+    bytes_ += bytesOf(kept->picture);
+    releaseFrame(*kept);
+    keepWithinLimits();
 }
 
 const AVFrame* RecentFrames::find(int frameIndex) const {
-    if (frames_.empty() || frameIndex < first_ || frameIndex > last()) return nullptr;
-    return frames_[static_cast<std::size_t>(frameIndex - first_)];
+    const Kept* kept = at(frameIndex);
+    return kept ? kept->frame : nullptr;
+}
+
+const cv::Mat* RecentFrames::pictureOf(int frameIndex, const Shape& shape) const {
+    const Kept* kept = at(frameIndex);
+    return kept && !kept->picture.empty() && kept->shape == shape ? &kept->picture : nullptr;
+}
+
+bool RecentFrames::deliversFrom(int frameIndex, const Shape& shape) const {
+    if (!at(frameIndex)) return false;
+    for (int frame = frameIndex; frame <= last(); ++frame)
+        if (!find(frame) && !pictureOf(frame, shape)) return false;
+    return true;
+}
+
+void RecentFrames::keepOnlyDeliverable(const Shape& shape) {
+    for (int frame = last(); frame >= first_; --frame) {
+        if (find(frame) || pictureOf(frame, shape)) continue;
+        while (!kept_.empty() && first_ <= frame) dropOldest();
+        return;
+    }
 }
 
 void RecentFrames::clear() {
-    while (!frames_.empty()) dropOldest();
+    while (!kept_.empty()) dropOldest();
     first_ = 0;
 }
 
+const RecentFrames::Kept* RecentFrames::at(int frameIndex) const {
+    if (kept_.empty() || frameIndex < first_ || frameIndex > last()) return nullptr;
+    return &kept_[static_cast<std::size_t>(frameIndex - first_)];
+}
+
+void RecentFrames::releaseFrame(Kept& kept) {
+    if (!kept.frame) return;
+    const std::size_t size = bytesOf(kept.frame);
+    bytes_ -= size;
+    decodedBytes_ -= size;
+    av_frame_free(&kept.frame);
+}
+
 void RecentFrames::dropOldest() {
-    AVFrame* oldest = frames_.front();
-    bytes_ -= bytesOf(oldest);
-    av_frame_free(&oldest);
-    frames_.pop_front();
+    Kept& oldest = kept_.front();
+    releaseFrame(oldest);
+    bytes_ -= bytesOf(oldest.picture);
+    if (!oldest.picture.empty()) spare_ = std::move(oldest.picture);
+    kept_.pop_front();
     ++first_;
+}
+
+// The run stays unbroken: too many decoded bytes drop every frame up to the oldest
+// decoded one.
+void RecentFrames::keepWithinLimits() {
+    while (size() > maxFrames_ || (bytes_ > maxBytes_ && size() > 1)) dropOldest();
+    while (decodedBytes_ > maxDecodedBytes_ && size() > 1) dropOldest();
 }
 
 }  // namespace video

@@ -81,7 +81,26 @@ void VideoSource::setKeepRecentFrames(bool keep) {
 void VideoSource::limitRecentFrames() {
     // Without stepping back, the frame held and the one before it are enough.
     const int frames = keepRecent_ ? recentFramesFor(decoder_->frameRate()) + framesReadAhead_ : 2;
-    recent_.setLimits(frames, kRecentBytes);
+    recent_.setLimits(frames, kRecentBytes, kRecentDecodedBytes);
+}
+
+void VideoSource::setPixelLayout(PixelLayout layout) {
+    layout_ = layout;
+    pictureShapeChanged();
+}
+
+void VideoSource::setLargestPictureSize(int width, int height) {
+    largest_ = cv::Size(width, height);
+    pictureShapeChanged();
+}
+
+// Pictures kept at the old size or layout are of no use now: a step back among frames
+// under way that reaches one of them decodes again.
+void VideoSource::pictureShapeChanged() {
+    if (replay_ < 0 || recent_.deliversFrom(replay_, pictureShape())) return;
+    const int next = replay_;
+    replay_ = -1;
+    seek(next);
 }
 
 bool VideoSource::isOpened() const { return opened_; }
@@ -114,6 +133,7 @@ bool VideoSource::frameCountKnown() const {
 bool VideoSource::seek(int frameIndex) {
     if (!opened_) return false;
     grabbed_ = nullptr;
+    grabbedIndex_ = -1;
     if (!lost_ && replay_ < 0 && held_ && current_ == frameIndex) {
         skipped_ = -1;
         return true;  // already there (the first frame after open): no need to wait for the index
@@ -124,7 +144,7 @@ bool VideoSource::seek(int frameIndex) {
     settlePosition();
     // Among the frames just decoded (a step back): deliver the kept pictures up to the
     // decoder's own frame, then decode on from there.
-    if (!lost_ && recent_.find(frameIndex) && recent_.last() == current_) {
+    if (!lost_ && recent_.deliversFrom(frameIndex, pictureShape()) && recent_.last() == current_) {
         replay_ = frameIndex;
         return true;
     }
@@ -152,9 +172,11 @@ bool VideoSource::seek(int frameIndex) {
 
 bool VideoSource::grab() {
     grabbed_ = nullptr;
+    grabbedIndex_ = -1;
     if (!opened_ || lost_) return false;
     if (replay_ >= 0) {
         grabbed_ = recent_.find(replay_);
+        grabbedIndex_ = replay_;
         if (replay_ < recent_.last()) {
             ++replay_;
         } else {
@@ -182,6 +204,7 @@ bool VideoSource::grab() {
     if (held_) {
         held_ = false;
         grabbed_ = decoder_->frame();
+        grabbedIndex_ = current_;
         return true;
     }
     // Playing on from the start while the index is still being built: frames come in
@@ -204,6 +227,7 @@ bool VideoSource::grab() {
                 return grab();
             }
             grabbed_ = decoder_->frame();
+            grabbedIndex_ = current_;
             return true;
         }
     }
@@ -223,6 +247,7 @@ bool VideoSource::grab() {
             return grab();
         }
         grabbed_ = decoder_->frame();
+        grabbedIndex_ = current_;
         return true;
     }
     current_ = frameCount();
@@ -230,6 +255,11 @@ bool VideoSource::grab() {
 }
 
 bool VideoSource::retrieve(cv::Mat& picture) {
+    const RecentFrames::Shape shape = pictureShape();
+    if (const cv::Mat* kept = grabbed_ ? nullptr : recent_.pictureOf(grabbedIndex_, shape)) {
+        kept->copyTo(picture);
+        return true;
+    }
     if (!grabbed_) {
         picture.release();
         return false;
@@ -239,7 +269,12 @@ bool VideoSource::retrieve(cv::Mat& picture) {
     };
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
-    return decoder_->toPicture(grabbed_, picture, layout_, size);
+    if (!decoder_->toPicture(grabbed_, picture, layout_, size)) return false;
+    // The picture takes the place of the decoded frame among the frames kept: a fraction
+    // of its size. A second retrieve() of this frame delivers the picture kept.
+    recent_.keepPicture(grabbedIndex_, picture, shape);
+    if (recent_.pictureOf(grabbedIndex_, shape)) grabbed_ = nullptr;
+    return true;
 }
 
 bool VideoSource::retrievePlanes(Planes& planes, const PlanesFormat& target) {
@@ -321,7 +356,7 @@ void VideoSource::release() {
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;
-    replay_ = skipped_ = -1;
+    replay_ = skipped_ = grabbedIndex_ = -1;
     recent_.clear();
     containerFrameCount_ = -1;
     estimatedFrameCount_ = 1;
@@ -355,7 +390,12 @@ bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameI
     if (!atKeyframe && !(rewind() && decoder_->skipTo(key))) return false;
     held_ = false;
     current_ = -1;
-    return decodeForwardTo(frameIndex);
+    // Frames more than the frames kept for stepping back before the target need not be
+    // shown: those no frame refers to are dropped, not decoded.
+    decoder_->dropUnreferencedFramesUntil(kRecentSeconds, index().timestampOf(frameIndex));
+    const bool reached = decodeForwardTo(frameIndex);
+    decoder_->dropNoMoreFrames();
+    return reached;
 }
 
 // Decodes until the decoder holds frame `frameIndex`; false when a later frame (or the end)

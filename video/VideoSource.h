@@ -26,8 +26,9 @@ class Decoder;
 // the first call that needs the index (a seek other than to the first frame) waits for it.
 // Until the index is done, a file whose container does not list its frames reports a
 // provisional frame count (frameCountKnown() is false).
-// The pictures of the last frames decoded in a row (about 2 s of the video, at most
-// kRecentBytes) are kept, so a seek back among them costs one conversion, no decoding.
+// The last frames decoded in a row (about 2 s of the video, at most kRecentBytes) are kept,
+// so a seek back among them costs no decoding: those converted as their pictures at the size
+// they were delivered at, the others as decoded frames (at most kRecentDecodedBytes of them).
 class VideoSource {
 public:
     VideoSource();
@@ -67,12 +68,10 @@ public:
     // FFmpeg's frame threads may pair the pictures after a broken frame with the wrong
     // timestamps; one thread decodes such a file the same way every time.
     void setDecoderThreads(int threads);
-    void setPixelLayout(PixelLayout layout) {
-        layout_ = layout;
-    }  // of the pictures read() and retrieve() deliver
+    void setPixelLayout(PixelLayout layout);  // of the pictures read() and retrieve() deliver
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
-    void setLargestPictureSize(int width, int height) { largest_ = cv::Size(width, height); }
+    void setLargestPictureSize(int width, int height);
     // Frames a player reads beyond the one it shows (the next update's, read ahead): the
     // frames kept for stepping back then cover these too, so a step back still reaches
     // the whole 2 s before the frame shown.
@@ -103,8 +102,11 @@ public:
         const;  // frames decoded since this source was made: the cost of seeks and reads
     void release();
 
-    // The bound of the pictures kept for seeking back, in bytes, and what is kept now.
+    // The bound of the frames kept for seeking back, in bytes, of the decoded frames among
+    // them (a fast play skips them unconverted; the frames read ahead are among them), and
+    // what is kept now.
     static constexpr std::size_t kRecentBytes = std::size_t{256} << 20;
+    static constexpr std::size_t kRecentDecodedBytes = std::size_t{64} << 20;
     std::size_t recentBytes() const { return recent_.bytes(); }
     int recentFrames() const { return recent_.size(); }
 
@@ -116,6 +118,8 @@ private:
     bool decodeForwardTo(int frameIndex);
     bool rewind();
     void remember();
+    RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
+    void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
 
     std::string path_;
@@ -145,7 +149,10 @@ private:
     // While not -1: frames skipped_ .. current_ - 1 failed to decode and the next grab()
     // reports frame skipped_ as unreadable; current_ is held to be delivered after them.
     int skipped_ = -1;
-    const AVFrame* grabbed_ = nullptr;  // the frame retrieve() converts (none after a failed grab)
+    // The frame retrieve() converts (none after a failed grab, or when only its picture is
+    // kept) and its index.
+    const AVFrame* grabbed_ = nullptr;
+    int grabbedIndex_ = -1;
     bool lost_ = false;  // a seek failed: nothing is delivered until the next good seek
     // current_ has been checked against the index: until then it counts the frames decoded
     // from the start of the file.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
 using testsupport::TempDir;
@@ -85,6 +87,42 @@ TEST_F(RecentFramesTest, KeepsNothingWithoutRoomOrWithoutAFrame) {
     EXPECT_TRUE(recent_.empty());
 }
 
+// Converted frames are kept as their pictures (copies: what the caller does with its own
+// picture changes nothing kept); too many decoded frames drop the oldest frames, up to the
+// oldest decoded one, so the run stays unbroken.
+TEST_F(RecentFramesTest, KeepsPicturesInPlaceOfFramesAndBoundsTheDecodedOnes) {
+    const video::RecentFrames::Shape shape{cv::Size(80, 45), video::PixelLayout::bgrx};
+    recent_.setLimits(100, std::size_t{1} << 30);
+    decodeAndKeep(0);
+    const std::size_t oneFrame = recent_.decodedBytes();
+    recent_.setLimits(100, std::size_t{1} << 30, 3 * oneFrame);
+    cv::Mat picture = testsupport::makeBarcodePicture(0, 80, 45);
+    recent_.keepPicture(0, picture, shape);
+    picture.setTo(cv::Scalar::all(0));
+    ASSERT_NE(recent_.pictureOf(0, shape), nullptr);
+    EXPECT_EQ(readBarcode(*recent_.pictureOf(0, shape)), 0);
+    EXPECT_EQ(recent_.find(0), nullptr);
+    EXPECT_EQ(recent_.decodedBytes(), 0u);
+    EXPECT_EQ(recent_.bytes(), 80u * 45u * 3u);
+
+    // Frames 1 and 2 decoded and skipped, 3 converted, 4 and 5 skipped: frame 5 makes four
+    // decoded frames, so frames up to the oldest decoded one (1) go.
+    for (int frame = 1; frame <= 5; ++frame) {
+        decodeAndKeep(frame);
+        if (frame == 3) recent_.keepPicture(3, testsupport::makeBarcodePicture(3, 80, 45), shape);
+    }
+    EXPECT_EQ(recent_.first(), 2);
+    EXPECT_EQ(recent_.decodedBytes(), 3 * oneFrame);
+    EXPECT_EQ(shownBy(2), 2);
+    EXPECT_EQ(readBarcode(*recent_.pictureOf(3, shape)), 3);
+    EXPECT_TRUE(recent_.deliversFrom(2, shape));
+    // A picture is delivered only for the size and layout it was converted for.
+    const video::RecentFrames::Shape larger{cv::Size(160, 90), video::PixelLayout::bgrx};
+    EXPECT_EQ(recent_.pictureOf(3, larger), nullptr);
+    EXPECT_FALSE(recent_.deliversFrom(2, larger));
+    EXPECT_TRUE(recent_.deliversFrom(4, larger));
+}
+
 // A source keeps 2 s of frames before the one shown; a player that reads frames ahead
 // of the one it shows has it keep those as well, so its steps back still reach 2 s.
 TEST(VideoSourceRecentFrames, CoverTwoSecondsAndTheFramesReadAhead) {
@@ -105,6 +143,64 @@ TEST(VideoSourceRecentFrames, CoverTwoSecondsAndTheFramesReadAhead) {
         ASSERT_TRUE(source.seek(90 - c.kept));
         ASSERT_TRUE(source.read(picture));
         EXPECT_EQ(readBarcode(picture), 90 - c.kept);
+    }
+}
+
+// The frames kept by a player's source are the pictures at the size they are shown at,
+// a fraction of the decoded frames; a step back over all of them gives the very pictures
+// played, without decoding anything.
+TEST(VideoSourceRecentFrames, AreKeptAtTheSizeShownAndStepsBackShowTheSamePictures) {
+    TempDir folder;
+    ASSERT_TRUE(makeBarcodeClip(folder.file("clip.mp4"), 100));  // 320 x 180
+    video::VideoSource source;
+    source.setPixelLayout(video::PixelLayout::bgrx);
+    source.setLargestPictureSize(160, 90);
+    ASSERT_TRUE(source.open(folder.file("clip.mp4")));
+    std::vector<cv::Mat> played;
+    for (int frame = 0; frame < 90; ++frame) {
+        played.emplace_back();
+        ASSERT_TRUE(source.read(played.back()));
+        ASSERT_EQ(played.back().size(), cv::Size(160, 90));
+    }
+    ASSERT_EQ(source.recentFrames(), 61);
+    EXPECT_EQ(source.recentBytes(), 61u * 160u * 90u * 4u);
+
+    const int64_t decoded = source.framesDecoded();
+    cv::Mat picture;
+    for (int frame = 88; frame >= 90 - 61; --frame) {
+        ASSERT_TRUE(source.seek(frame));
+        ASSERT_TRUE(source.read(picture));
+        ASSERT_EQ(cv::norm(picture, played[static_cast<std::size_t>(frame)], cv::NORM_INF), 0)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(source.framesDecoded(), decoded);
+}
+
+// A window resized while the source delivers kept frames: the frames from there on come
+// at the new size, each the right one, whether kept as decoded frames or as pictures.
+TEST(VideoSourceRecentFrames, ANewSizeInTheMiddleOfAStepBackDeliversTheRightFrames) {
+    TempDir folder;
+    ASSERT_TRUE(makeBarcodeClip(folder.file("clip.mp4"), 60));
+    for (bool skipped : {false, true}) {
+        video::VideoSource source;
+        source.setLargestPictureSize(160, 90);
+        ASSERT_TRUE(source.open(folder.file("clip.mp4")));
+        cv::Mat picture;
+        // Frames played one by one are kept as pictures; frames skipped as decoded frames.
+        for (int frame = 0; frame < 30; ++frame)
+            ASSERT_TRUE(skipped && frame % 5 != 4 ? source.grab() : source.read(picture));
+        ASSERT_TRUE(source.seek(20));
+        ASSERT_TRUE(source.read(picture));
+        ASSERT_TRUE(source.read(picture));
+        source.setLargestPictureSize(80, 45);
+        for (int frame = 22; frame < 40; ++frame) {
+            ASSERT_TRUE(source.read(picture)) << "frame " << frame;
+            EXPECT_EQ(picture.size(), cv::Size(80, 45));
+            EXPECT_EQ(readBarcode(picture), frame) << (skipped ? "skipped" : "played");
+        }
+        ASSERT_TRUE(source.seek(25));
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), 25);
     }
 }
 
