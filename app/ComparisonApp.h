@@ -31,8 +31,8 @@ namespace framepair {
 struct VideoChoice {
     std::string path1, path2;  ///< empty: the first two entries of data/video/
     std::optional<std::pair<int, int>> startFrames;
-    bool timeLocked = false;  ///< start with the main timeline moving in time
     ViewStart views = {};  ///< the view, wipe divider and zoom to start with
+    bool timeLocked = false;  ///< start with the main timeline moving in time
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle

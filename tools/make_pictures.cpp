@@ -103,10 +103,10 @@ cv::Mat playSymbol(int width, int height) {
     return picture;
 }
 
-/// The help picture: what the program is for, then every key and control, each
-/// row `pitch` pixels below the one before. 800 pixels wide, as the overlay shows
-/// it; `bottom` is where the text ends.
-cv::Mat helpPicture(float pitch, float& bottom) {
+/// The help picture: what the program is for (when `withPurpose`), then every key
+/// and control, each row `pitch` pixels below the one before. 800 pixels wide, as
+/// the overlay shows it; `bottom` is where the text ends.
+cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
     kit::TrueTypeFont title, heading, body;
     if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
@@ -119,9 +119,11 @@ cv::Mat helpPicture(float pitch, float& bottom) {
     float y = margin + 24;
     drawText(picture, title, "framepair", margin, y, white);
     y += 26;
-    for (const std::string& line : wrap(body, framepair::purposeText(), width - 2 * margin)) {
-        drawText(picture, body, line, margin, y, grey);
-        y += 19;
+    if (withPurpose) {
+        for (const std::string& line : wrap(body, framepair::purposeText(), width - 2 * margin)) {
+            drawText(picture, body, line, margin, y, grey);
+            y += 19;
+        }
     }
 
     float columnWidth = 0;
@@ -145,17 +147,21 @@ cv::Mat helpPicture(float pitch, float& bottom) {
     return picture;
 }
 
-/// The help picture with the rows as far apart as the picture's height allows:
-/// the overlay's panel holds no taller picture.
+/// The help picture with the rows as far apart as the picture's height allows (the
+/// overlay's panel holds no taller picture); when the keys and controls need the
+/// room, the line on what the program is for gives way first.
 cv::Mat helpPicture() {
-    constexpr float widestPitch = 19, narrowestPitch = 14, height = 480;
+    constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 13, height = 480;
     float bottom = 0;
-    for (float pitch = widestPitch; pitch >= narrowestPitch; pitch -= 0.5f) {
-        cv::Mat picture = helpPicture(pitch, bottom);
-        if (picture.empty() || bottom <= height - 8) return picture;
+    for (bool withPurpose : {true, false}) {
+        const float lowest = withPurpose ? narrowestPitch : tightestPitch;
+        for (float pitch = widestPitch; pitch >= lowest; pitch -= 0.5f) {
+            cv::Mat picture = helpPicture(pitch, withPurpose, bottom);
+            if (picture.empty() || bottom <= height - 8) return picture;
+        }
     }
     std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
-    return helpPicture(narrowestPitch, bottom);
+    return helpPicture(tightestPitch, false, bottom);
 }
 
 }  // namespace

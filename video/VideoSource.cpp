@@ -113,8 +113,6 @@ double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectR
 
 std::string VideoSource::openError() const { return openError_; }
 
-double VideoSource::frameRate() const { return opened_ ? decoder_->frameRate() : 0; }
-
 int VideoSource::frameCount() const {
     if (!opened_) return 0;
     if (indexing_.ready()) return index().frameCount();

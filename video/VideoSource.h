@@ -47,7 +47,6 @@ public:
     // The width divided by the height a player shows the picture at: turned, and with the
     // shape of its pixels applied (a 720 x 576 picture of 16:9 gives 1.78). 0 when not opened.
     double displayAspectRatio() const;
-    double frameRate() const;  // the stream's average frame rate (0 when the file does not say)
     int frameCount() const;  // the true number of frames the file presents (0 when not opened);
                              // provisional while !frameCountKnown()
     bool frameCountKnown() const;  // frameCount() is final (false when not opened)
