@@ -140,7 +140,7 @@ TEST(Metrics, equalPicturesGiveInfinityAndOne) {
         planes.bitDepth = depth;
         planes.format = {0, 16, 16};
         planes.planes.resize(3);
-        int seed = 7;
+        uint32_t seed = 7;  // unsigned: the generator wraps around
         for (int c = 0; c < 3; ++c) {
             video::Plane& plane = planes.planes[c];
             plane.width = plane.height = c ? 8 : 16;
