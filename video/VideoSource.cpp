@@ -218,15 +218,7 @@ bool VideoSource::grab() {
                 settlePosition();
                 if (current_ < 0) return grab();  // a frame the file does not show
             }
-            remember();
-            if (current_ > expected) {
-                skipped_ = expected;
-                held_ = true;
-                return grab();
-            }
-            grabbed_ = decoder_->frame();
-            grabbedIndex_ = current_;
-            return true;
+            return deliverDecoded(expected);
         }
     }
     settlePosition();
@@ -238,18 +230,25 @@ bool VideoSource::grab() {
         if (frame <= current_) continue;
         const int expected = current_ + 1;
         current_ = frame;
-        remember();
-        if (frame > expected) {
-            skipped_ = expected;
-            held_ = true;
-            return grab();
-        }
-        grabbed_ = decoder_->frame();
-        grabbedIndex_ = current_;
-        return true;
+        return deliverDecoded(expected);
     }
     current_ = frameCount();
     return false;
+}
+
+// The decoder's frame is frame current_ and the caller expected frame `expected`. When
+// frames were lost in between, the decoded one is held and the first lost one reads as a
+// failure in its place; otherwise it is the frame grabbed.
+bool VideoSource::deliverDecoded(int expected) {
+    remember();
+    if (current_ > expected) {
+        skipped_ = expected;
+        held_ = true;
+        return grab();
+    }
+    grabbed_ = decoder_->frame();
+    grabbedIndex_ = current_;
+    return true;
 }
 
 bool VideoSource::retrieve(cv::Mat& picture) {

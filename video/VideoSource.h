@@ -117,6 +117,7 @@ private:
     bool decodeForwardTo(int frameIndex);
     bool rewind();
     void remember();
+    bool deliverDecoded(int expected);
     RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
