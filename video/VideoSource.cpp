@@ -17,6 +17,7 @@ namespace {
 // How much of the video the pictures kept for stepping back cover.
 constexpr double kRecentSeconds = 2.0;
 constexpr double kAssumedFrameRate = 30;  // for files that do not state theirs
+constexpr int kMostFramesReordered = 16;  // a decoder holds back at most this many frames
 
 // The frame shown and the frames of the kRecentSeconds before it.
 int recentFramesFor(double frameRate) {
@@ -82,6 +83,23 @@ void VideoSource::limitRecentFrames() {
     // Without stepping back, the frame held and the one before it are enough.
     const int frames = keepRecent_ ? recentFramesFor(decoder_->frameRate()) + framesReadAhead_ : 2;
     recent_.setLimits(frames, kRecentBytes, kRecentDecodedBytes);
+}
+
+// The seconds before a seek's target that a step back can reach without decoding: the
+// frames the recent frames keep as decoded frames (bounded by kRecentDecodedBytes, about
+// 21 frames at 1080p), plus 16 frames, the most a decoder may hold back to reorder, so
+// that no frame due for showing there is taken for one that comes earlier. Measured on
+// the frame the decoder holds (none: by the number of frames alone).
+double VideoSource::secondsKeptBefore() const {
+    const double rate = decoder_->frameRate() > 0 ? decoder_->frameRate() : kAssumedFrameRate;
+    int frames = keepRecent_ ? recentFramesFor(rate) : 2;
+    const AVFrame* held = decoder_->frame();
+    std::size_t frameBytes = 0;
+    for (int i = 0; held && i < AV_NUM_DATA_POINTERS && held->buf[i]; ++i)
+        frameBytes += held->buf[i]->size;
+    if (frameBytes > 0)
+        frames = std::min(frames, static_cast<int>(kRecentDecodedBytes / frameBytes) + 1);
+    return std::min(kRecentSeconds, (frames + kMostFramesReordered) / rate);
 }
 
 void VideoSource::setPixelLayout(PixelLayout layout) {
@@ -155,7 +173,7 @@ bool VideoSource::seek(int frameIndex) {
     // starting again at the keyframe.
     if (!lost_ && current_ >= 0 && current_ < frameIndex) {
         const bool keyframeAhead = hasKeyframe && key.timestamp > index().timestampOf(current_ + 1);
-        if (!keyframeAhead && decodeForwardTo(frameIndex)) return true;
+        if (!keyframeAhead && decodeForwardDropping(frameIndex, secondsKeptBefore())) return true;
     }
     // Frames numbered by counting are counted from the start: after a seek, B-frames decoded
     // after their keyframe but shown before it would shift the count.
@@ -376,6 +394,7 @@ void VideoSource::settlePosition() {
 // The container is asked to seek to a point at or before the keyframe; the packets between
 // that point and the keyframe are read and passed over, not decoded.
 bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex) {
+    const double decodedWhole = secondsKeptBefore();  // measured on the frame held now
     bool atKeyframe = false;
     for (int64_t point : index().seekPointsFor(key)) {
         if (decoder_->seekBefore(point) && decoder_->skipTo(key)) {
@@ -387,9 +406,14 @@ bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameI
     if (!atKeyframe && !(rewind() && decoder_->skipTo(key))) return false;
     held_ = false;
     current_ = -1;
-    // Frames more than the frames kept for stepping back before the target need not be
-    // shown: those no frame refers to are dropped, not decoded.
-    decoder_->dropUnreferencedFramesUntil(kRecentSeconds, index().timestampOf(frameIndex));
+    return decodeForwardDropping(frameIndex, decodedWhole);
+}
+
+// Frames before those kept for stepping back need not be shown: those no frame refers to
+// are dropped, not decoded. Frames numbered by counting them must all be decoded.
+bool VideoSource::decodeForwardDropping(int frameIndex, double decodedWhole) {
+    if (!index().countsFrames())
+        decoder_->dropUnreferencedFramesUntil(decodedWhole, index().timestampOf(frameIndex));
     const bool reached = decodeForwardTo(frameIndex);
     decoder_->dropNoMoreFrames();
     return reached;

@@ -115,12 +115,14 @@ private:
     void settlePosition();
     bool decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex);
     bool decodeForwardTo(int frameIndex);
+    bool decodeForwardDropping(int frameIndex, double decodedWhole);
     bool rewind();
     void remember();
     bool deliverDecoded(int expected);
     RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
+    double secondsKeptBefore() const;  // before a seek's target, the part decoded whole
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;

@@ -67,4 +67,35 @@ TEST(FarSeek, DropsUnreferencedFramesFarBeforeTheTargetAndShowsExactFrames) {
     }
 }
 
+// A source that keeps no frames for stepping back (the measuring decoders) decodes whole
+// only the few frames before the target a decoder may reorder, not the last 2 s.
+TEST(FarSeek, ASourceKeepingNoRecentFramesDecodesLessBeforeTheTarget) {
+    const FarClip& clip = kFarClips[0];
+    TempDir folder;
+    const std::string path = folder.file(clip.fileName);
+    ASSERT_TRUE(makeBarcodeClip(path, 200, 320, 180, 30, clip.encoderArgs));
+    video::VideoSource keeping, measuring;
+    ASSERT_TRUE(keeping.open(path));
+    ASSERT_TRUE(measuring.open(path));
+    measuring.setKeepRecentFrames(false);
+    ASSERT_EQ(keeping.finalFrameCount(), 200);
+    ASSERT_EQ(measuring.finalFrameCount(), 200);
+    cv::Mat picture;
+    for (int target : {190, 100, 170, 60}) {
+        SCOPED_TRACE("frame " + std::to_string(target));
+        int64_t decoded[2] = {};
+        int i = 0;
+        for (video::VideoSource* source : {&keeping, &measuring}) {
+            const int64_t before = source->framesDecoded();
+            ASSERT_TRUE(source->seek(target));
+            ASSERT_TRUE(source->read(picture));
+            EXPECT_EQ(readBarcode(picture), target);
+            decoded[i++] = source->framesDecoded() - before;
+        }
+        // Half the frames of this clip are B-frames no frame refers to: of the 2 s (60
+        // frames) before the target the keeping source decodes all, the other about half.
+        EXPECT_LE(decoded[1], decoded[0] - 12);
+    }
+}
+
 }  // namespace
