@@ -82,12 +82,19 @@ void VideoSource::setKeepRecentFrames(bool keep) {
 void VideoSource::limitRecentFrames() {
     // Without stepping back, the frame held and the one before it are enough.
     const int frames = keepRecent_ ? recentFramesFor(decoder_->frameRate()) + framesReadAhead_ : 2;
-    recent_.setLimits(frames, kRecentBytes, kRecentDecodedBytes);
+    recent_.setLimits(frames, kRecentBytes, decodedBytesKept());
+}
+
+// Pictures shown at full size (zoomed, or reading pixels) are no smaller than the decoded
+// frames, which are then what is kept: for the whole 2 s, within kRecentBytes.
+std::size_t VideoSource::decodedBytesKept() const {
+    const bool fullSize = largest_.width <= 0 || largest_.height <= 0;
+    return fullSize ? kRecentBytes : kRecentDecodedBytes;
 }
 
 // The seconds before a seek's target that a step back can reach without decoding: the
-// frames the recent frames keep as decoded frames (bounded by kRecentDecodedBytes, about
-// 21 frames at 1080p), plus 16 frames, the most a decoder may hold back to reorder, so
+// frames the recent frames keep as decoded frames (about 21 at 1080p unless pictures are
+// shown at full size), plus 16 frames, the most a decoder may hold back to reorder, so
 // that no frame due for showing there is taken for one that comes earlier. Measured on
 // the frame the decoder holds (none: by the number of frames alone).
 double VideoSource::secondsKeptBefore() const {
@@ -98,7 +105,7 @@ double VideoSource::secondsKeptBefore() const {
     for (int i = 0; held && i < AV_NUM_DATA_POINTERS && held->buf[i]; ++i)
         frameBytes += held->buf[i]->size;
     if (frameBytes > 0)
-        frames = std::min(frames, static_cast<int>(kRecentDecodedBytes / frameBytes) + 1);
+        frames = std::min(frames, static_cast<int>(decodedBytesKept() / frameBytes) + 1);
     return std::min(kRecentSeconds, (frames + kMostFramesReordered) / rate);
 }
 
@@ -109,6 +116,7 @@ void VideoSource::setPixelLayout(PixelLayout layout) {
 
 void VideoSource::setLargestPictureSize(int width, int height) {
     largest_ = cv::Size(width, height);
+    if (opened_) limitRecentFrames();
     pictureShapeChanged();
 }
 

@@ -28,7 +28,8 @@ class Decoder;
 // provisional frame count (frameCountKnown() is false).
 // The last frames decoded in a row (about 2 s of the video, at most kRecentBytes) are kept,
 // so a seek back among them costs no decoding: those converted as their pictures at the size
-// they were delivered at, the others as decoded frames (at most kRecentDecodedBytes of them).
+// they were delivered at, the others as decoded frames (at most kRecentDecodedBytes of them,
+// unless pictures are delivered at full size: then decoded frames are all that is kept).
 class VideoSource {
 public:
     VideoSource();
@@ -122,7 +123,8 @@ private:
     RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
-    double secondsKeptBefore() const;  // before a seek's target, the part decoded whole
+    std::size_t decodedBytesKept() const;  // the bound on the decoded frames kept
+    double secondsKeptBefore() const;      // before a seek's target, the part decoded whole
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;

@@ -204,4 +204,32 @@ TEST(VideoSourceRecentFrames, ANewSizeInTheMiddleOfAStepBackDeliversTheRightFram
     }
 }
 
+// Shown at full size (zoomed, or reading pixels) a picture is no smaller than its decoded
+// frame, so the frames are kept decoded: for the whole 2 s, beyond the bound on decoded
+// frames kept while pictures are shown smaller, so steps back still decode nothing.
+TEST(VideoSourceRecentFrames, AtFullSizeTwoSecondsOfDecodedFramesAreKept) {
+    TempDir folder;
+    // 1280 x 720: 61 decoded frames take about 85 MB, more than the 64 MB bound.
+    ASSERT_TRUE(makeBarcodeClip(folder.file("clip.mp4"), 90, 1280, 720, 30));
+    video::VideoSource source;
+    source.setLargestPictureSize(0, 0);
+    ASSERT_TRUE(source.open(folder.file("clip.mp4")));
+    cv::Mat picture;
+    for (int frame = 0; frame < 90; ++frame) ASSERT_TRUE(source.read(picture));
+    ASSERT_EQ(picture.size(), cv::Size(1280, 720));
+    EXPECT_EQ(source.recentFrames(), 61);
+
+    const int64_t decoded = source.framesDecoded();
+    for (int frame = 88; frame >= 90 - 61; --frame) {
+        ASSERT_TRUE(source.seek(frame));
+        ASSERT_TRUE(source.read(picture));
+        ASSERT_EQ(readBarcode(picture), frame);
+    }
+    EXPECT_EQ(source.framesDecoded(), decoded);
+
+    // Shown smaller again, the decoded frames go back within their bound.
+    source.setLargestPictureSize(160, 90);
+    EXPECT_LE(source.recentBytes(), video::VideoSource::kRecentDecodedBytes);
+}
+
 }  // namespace
