@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "metrics/Decibels.h"
 #include "metrics/FramePairs.h"
 
 namespace framepair {
@@ -84,12 +85,7 @@ void MetricsReadout::run(std::string path1, std::string path2) {
 std::string readoutText(const MetricsReadout::Reading& reading) {
     if (reading.frame1 < 0) return "PSNR: measuring...";
     auto decibels = [](double value) {
-        char text[32];
-        if (std::isinf(value))
-            std::snprintf(text, sizeof text, "inf");
-        else
-            std::snprintf(text, sizeof text, "%.2f dB", value);
-        return std::string(text);
+        return metrics::decibelText(value, 2) + (std::isinf(value) ? "" : " dB");
     };
     char ssim[32];
     std::snprintf(ssim, sizeof ssim, "%.4f", reading.ssim.all);
