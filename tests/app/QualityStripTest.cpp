@@ -253,4 +253,47 @@ TEST_F(QualityStripTest, isDrawnAboveTheTimeSliderLowerForALowerPsnrAndNotAtAllW
     }
 }
 
+// In time-locked play each position holds the pair the videos show with the time
+// slider there (60 frames/s against 30: each frame of the slower one serves two positions).
+TEST(QualityStripTimeLocked, holdsThePairTheVideosShowAtEachPosition) {
+    testsupport::TempDir dir;
+    const std::string fast = dir.file("fast.mp4"), slow = dir.file("slow.mp4");
+    ASSERT_TRUE(testsupport::makeBarcodeClip(fast, 120, 160, 90, 60));
+    ASSERT_TRUE(testsupport::makeBarcodeClip(slow, 60, 160, 90, 30));
+    apptest::Player player(std::vector<std::pair<std::string, std::string>>{},
+                           framepair::VideoChoice{fast, slow});
+    framepair::ComparisonApp& app = player.app();
+    player.frames();
+    player.key('t');
+    player.setAndReport(app.getVideo2().slider, 4);  // video 2 alone: 4 frames on
+    player.key('m');
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!app.getStrip() || app.getStrip()->running()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        player.frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(app.getStrip()->running());
+    const std::vector<QualityStrip::Value> values = app.getStrip()->values();
+    ASSERT_EQ(values.size(), static_cast<std::size_t>(app.getTimeSlider()->getMaximum()) + 1);
+
+    metrics::FramePairs files;
+    ASSERT_TRUE(files.open(fast, slow)) << files.error();
+    video::Planes planes1, planes2;
+    for (int position : {0, 1, 2, 3, 37, 38, 90, 111}) {
+        player.setAndReport(app.getTimeSlider(), static_cast<float>(position));
+        const int frame1 = app.getVideo1().shownFrame(), frame2 = app.getVideo2().shownFrame();
+        EXPECT_EQ(frame2, std::min(59, 4 + position / 2)) << position;
+        ASSERT_EQ(files.readPair(frame1, frame2, planes1, planes2),
+                  metrics::FramePairs::Read::pair);
+        ASSERT_EQ(values[position].state, State::measured) << position;
+        EXPECT_FLOAT_EQ(values[position].psnr,
+                        static_cast<float>(metrics::psnr(planes1, planes2).psnr))
+            << position;
+    }
+    // The time slider kept the offset: nothing was measured again.
+    player.frames();
+    EXPECT_FALSE(app.getStrip()->running());
+}
+
 }  // namespace
