@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/LowPriority.h"
 #include "metrics/Decibels.h"
 #include "metrics/FramePairs.h"
 
@@ -46,6 +47,9 @@ std::string MetricsReadout::error() const {
 }
 
 void MetricsReadout::run(std::string path1, std::string path2) {
+    // Playback keeps its speed; while it plays, the readout passes over the pairs it
+    // has no time for.
+    lowerThisThreadsPriority();  // before the files open and their threads start
     metrics::FramePairs pairs;
     if (!pairs.open(path1, path2)) {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -1,23 +1,10 @@
 #include "app/QualityStrip.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include "app/LowPriority.h"
 #include "metrics/FramePairs.h"
 #include "metrics/Psnr.h"
 
 namespace framepair {
-
-namespace {
-
-// The lowest priority for the calling thread (and the threads it starts from now on,
-// the decoders' among them, which inherit it): the strip takes only what playback leaves.
-void lowerThisThreadsPriority() {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
-}
-
-}  // namespace
 
 QualityStrip::QualityStrip(std::string path1, std::string path2)
     : helper_(&QualityStrip::run, this, std::move(path1), std::move(path2)) {}

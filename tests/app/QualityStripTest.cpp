@@ -206,7 +206,7 @@ TEST_F(QualityStripTest, isDrawnAboveTheTimeSliderLowerForALowerPsnrAndNotAtAllW
     }
 
     // The strip's bars: the rectangles drawn after its background (a rectangle over the
-    // whole strip) up to the marker of the current position (one pixel wide).
+    // whole strip) up to the marker of the current position (faint white, one pixel wide).
     std::vector<kit::Rectangle> bars;
     const std::vector<kit::DrawCall>& calls = player.callsDrawn();
     auto background = std::find_if(calls.begin(), calls.end(), [&](const kit::DrawCall& call) {
@@ -217,7 +217,7 @@ TEST_F(QualityStripTest, isDrawnAboveTheTimeSliderLowerForALowerPsnrAndNotAtAllW
     ASSERT_NE(background, calls.end());
     for (auto call = background + 1; call != calls.end(); ++call) {
         if (call->kind != kit::DrawCall::Kind::rect) continue;
-        if (call->rect.width == 1) break;
+        if (call->rect.width == 1 && call->color == kit::Color(255, 255, 255, 120)) break;
         bars.push_back(call->rect);
     }
     ASSERT_FALSE(bars.empty());
