@@ -16,6 +16,7 @@ void ComparisonApp::toggleMetrics() {
     // Measured anew each time it shows.
     stripStale = true;
     if (!strip) strip = std::make_unique<QualityStrip>(choice.path1, choice.path2);
+    pauseStripForFastPlay();
     refreshStrip();
     if (readout) return;
     readoutFont = std::make_unique<kit::TrueTypeFont>();

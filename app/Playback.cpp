@@ -93,6 +93,7 @@ void ComparisonApp::update() {
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
     const bool resized = fitPicturesToDisplay();
+    pauseStripForFastPlay();
 
     if (mainPlaying) {
         updateReadout();  // before the next frames are read ahead from the sources

@@ -38,6 +38,15 @@ void QualityStrip::stop() {
     ++generation_;
 }
 
+void QualityStrip::setPaused(bool paused) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (paused == paused_) return;
+        paused_ = paused;
+    }
+    changed_.notify_all();
+}
+
 std::vector<QualityStrip::Value> QualityStrip::values() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return values_;
@@ -77,7 +86,8 @@ void QualityStrip::run(std::string path1, std::string path2) {
         Pair pair;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || nextToMeasure() < pairs_.size(); });
+            changed_.wait(
+                lock, [&] { return stopping_ || (!paused_ && nextToMeasure() < pairs_.size()); });
             if (stopping_) return;
             position = next_ = nextToMeasure();
             pair = pairs_[position];

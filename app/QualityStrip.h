@@ -37,6 +37,8 @@ public:
     void restart(std::vector<Pair> pairs);
     /// Ends the measuring after the pair under way; the values measured stay.
     void stop();
+    /// Paused, the helper measures nothing after the pair under way until resumed.
+    void setPaused(bool paused);
     /// What is known of every position, as far as it has been measured.
     std::vector<Value> values() const;
     /// Pairs are left to measure (false once complete, stopped or failed).
@@ -57,6 +59,7 @@ private:
     unsigned int generation_ = 0;  ///< counts the restarts: a pair of an older one is dropped
     std::string error_;
     bool failed_ = false;
+    bool paused_ = false;
     bool stopping_ = false;
     std::thread helper_;
 };

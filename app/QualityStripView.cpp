@@ -43,9 +43,12 @@ kit::Color barColor(float height) {
 std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
     const int positions = static_cast<int>(timeSlider->getMaximum()) + 1;
     std::vector<QualityStrip::Pair> pairs(static_cast<std::size_t>(std::max(0, positions)));
+    // Where the time slider stands now (mainPosition lags behind it until the next update
+    // when main play has just moved it).
+    const float here = timeSlider->getRangeValue();
     if (timeSync.isOn()) {
         // Each lane locked where it stands, as the main timeline will find it when it moves.
-        for (VideoLane* lane : lanes()) timeSync.relock(*lane, mainPosition);
+        for (VideoLane* lane : lanes()) timeSync.relock(*lane, here);
         for (int p = 0; p < positions; ++p)
             pairs[p] = {timeSync.frameAt(video1, static_cast<float>(p)),
                         timeSync.frameAt(video2, static_cast<float>(p))};
@@ -54,8 +57,7 @@ std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
     // The frames the videos would show were the time slider moved to p: both move by the
     // same amount from where they stand.
     auto frameOf = [&](const VideoLane& lane, int p) {
-        const int frame =
-            frameAt(lane.slider->getRangeValue() + static_cast<float>(p) - mainPosition);
+        const int frame = frameAt(lane.slider->getRangeValue() + static_cast<float>(p) - here);
         return frame >= 0 && frame < lane.frameCount ? frame : -1;
     };
     for (int p = 0; p < positions; ++p) pairs[p] = {frameOf(video1, p), frameOf(video2, p)};
@@ -67,6 +69,10 @@ void ComparisonApp::refreshStrip() {
     stripStale = false;
     // Hidden, the values of the old offset are dropped; shown, the new ones are measured.
     strip->restart(metricsShown ? stripPairs() : std::vector<QualityStrip::Pair>{});
+}
+
+void ComparisonApp::pauseStripForFastPlay() {
+    if (strip) strip->setPaused(mainPlaying && speedStep > 1);
 }
 
 kit::Rectangle ComparisonApp::stripPlace() const {

@@ -138,6 +138,30 @@ TEST_F(QualityStripTest, measuresEveryPairAtTheOffsetAndAgainWhenAVideoMovesAlon
     expectStripOfPairs(completeStrip(), 10, 5);
 }
 
+TEST_F(QualityStripTest, waitsWhileMainPlayRunsAboveOneTimesAndGoesOnAfter) {
+    player.key('w');  // 2x
+    player.key(' ');
+    player.frames();
+    ASSERT_TRUE(app.isMainPlaying());
+    ASSERT_GT(app.getSpeedStep(), 1);
+    player.key('m');
+    auto measured = [&] {
+        const std::vector<QualityStrip::Value> values = app.getStrip()->values();
+        return std::count_if(values.begin(), values.end(), [](const QualityStrip::Value& v) {
+            return v.state == State::measured;
+        });
+    };
+    for (int i = 0; i < 20; ++i) {
+        player.frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(measured(), 0);
+    EXPECT_TRUE(app.getStrip()->running());
+    // Paused, the strip measures every pair of the offset play kept.
+    player.key(' ');
+    expectStripOfPairs(completeStrip(), 0, 0);
+}
+
 TEST_F(QualityStripTest, nAndBJumpToTheWorstPairWithinTenSecondsKeepingTheOffset) {
     // Nothing measured yet: nothing moves, and a line says so.
     player.key('n');
@@ -260,8 +284,10 @@ TEST(QualityStripTimeLocked, holdsThePairTheVideosShowAtEachPosition) {
     const std::string fast = dir.file("fast.mp4"), slow = dir.file("slow.mp4");
     ASSERT_TRUE(testsupport::makeBarcodeClip(fast, 120, 160, 90, 60));
     ASSERT_TRUE(testsupport::makeBarcodeClip(slow, 60, 160, 90, 30));
-    apptest::Player player(std::vector<std::pair<std::string, std::string>>{},
-                           framepair::VideoChoice{fast, slow});
+    framepair::VideoChoice choice;
+    choice.path1 = fast;
+    choice.path2 = slow;
+    apptest::Player player(std::vector<std::pair<std::string, std::string>>{}, choice);
     framepair::ComparisonApp& app = player.app();
     player.frames();
     player.key('t');
