@@ -10,7 +10,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "align/LumaPsnr.h"
+#include "metrics/Decibels.h"
+#include "metrics/Psnr.h"
 #include "video/VideoSource.h"
 
 namespace align {
@@ -82,51 +83,53 @@ bool clearlyBest(const std::vector<double>& errors, double best) {
     return median >= kLeastMovement && best < kClearRatio * median;
 }
 
-/// Full frames of one video as luma planes of one size, read in order (a seek only when
-/// the frame asked for is not the next one).
+/// Full frames of one video as their decoded luma planes, read in order (a seek only when
+/// the frame asked for is not the next one): video 2's converted to video 1's format and
+/// size, as the player's measures compare them.
 class FullFrames {
 public:
-    bool open(const std::string& path) { return source_.open(path); }
-    cv::Size ownSize() const { return {source_.width(), source_.height()}; }
-    void setSize(cv::Size size) {
-        size_ = size;
-        source_.setLargestPictureSize(size.width, size.height);
+    bool open(const std::string& path) {
+        source_.setKeepRecentFrames(false);
+        return source_.open(path);
     }
-    bool luma(int frame, cv::Mat& out) {
+    void setFormat(const video::PlanesFormat& format) { format_ = format; }
+    /// The frame's luma plane alone (the chroma planes are dropped to save memory).
+    bool luma(int frame, video::Planes& out) {
         if (source_.nextFrameIndex() != frame && !source_.seek(frame)) return false;
-        if (!source_.read(picture_)) return false;
-        if (picture_.size() != size_) cv::resize(picture_, resized_, size_, 0, 0, cv::INTER_LINEAR);
-        out = lumaOf(picture_.size() == size_ ? picture_ : resized_);
+        if (!source_.grab() || !source_.retrievePlanes(out, format_)) return false;
+        out.planes.resize(1);
         return true;
     }
 
 private:
     video::VideoSource source_;
-    cv::Size size_;
-    cv::Mat picture_, resized_;
+    video::PlanesFormat format_;
 };
 
 /// The luma mean squared error of the full frames at each of `offsets`, over `count`
 /// frames of video 1 from `first` (the same frames for every offset); infinity for an
-/// offset where a frame could not be read.
+/// offset where a frame could not be read. `peak` takes the samples' largest value.
 std::map<int, double> fullFrameErrors(FullFrames& video1, FullFrames& video2, int first, int count,
-                                      const std::vector<int>& offsets,
+                                      const std::vector<int>& offsets, int& peak,
                                       const std::atomic<bool>& cancel) {
     if (count <= 0) return {};
     std::map<int, double> sums;
     for (int offset : offsets) sums[offset] = 0;
-    std::vector<cv::Mat> lumas1(count);
+    std::vector<video::Planes> lumas1(count);
     for (int i = 0; i < count && !cancel; ++i)
         if (!video1.luma(first + i, lumas1[i])) return {};
+    peak = lumas1.front().maxValue();
+    video2.setFormat(lumas1.front().format);
     // Video 2 is read once, in order, across the frames every offset needs.
     const auto [lowest, highest] = std::minmax_element(offsets.begin(), offsets.end());
-    cv::Mat luma2;
+    video::Planes luma2;
     for (int frame2 = first + *lowest; frame2 < first + count + *highest && !cancel; ++frame2) {
         const bool read = video2.luma(frame2, luma2);
         for (int offset : offsets) {
             const int i = frame2 - offset - first;
             if (i < 0 || i >= count) continue;
-            sums[offset] += read ? lumaMeanSquaredError(lumas1[i], luma2) : infinity;
+            const double error = read ? metrics::psnr(lumas1[i], luma2).mseY : infinity;
+            sums[offset] += std::isnan(error) ? infinity : error;
         }
     }
     for (auto& [offset, sum] : sums) sum /= count;
@@ -146,12 +149,7 @@ Overlap fullFrameRun(const std::vector<int>& offsets, int frames1, int frames2, 
     return {first, first + size};
 }
 
-std::string decibels(double psnr) {
-    if (std::isinf(psnr)) return "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", psnr);
-    return text;
-}
+std::string decibels(double psnr) { return metrics::decibelText(psnr, 2); }
 
 std::string seconds(double value) {
     char text[32];
@@ -227,20 +225,19 @@ OffsetResult findOffset(const std::string& path1, const std::string& path2,
         result.error = "a video that was readable a moment ago";
         return result;
     }
-    full1.setSize(full1.ownSize());
-    full2.setSize(full1.ownSize());
     const int frames1 = thumbnails1.frames(), frames2 = thumbnails2.frames();
     std::vector<int> near;
     for (int offset = best - 2; offset <= best + 2; ++offset)
         if (offset >= -range && offset <= range && errors[offset + range] < infinity)
             near.push_back(offset);
     const Overlap run = fullFrameRun(near, frames1, frames2, settings.fullFrames);
+    int peak = 255;
     const std::map<int, double> nearErrors =
-        fullFrameErrors(full1, full2, run.first, run.size(), near, cancel);
+        fullFrameErrors(full1, full2, run.first, run.size(), near, peak, cancel);
     if (progress) progress(0.95);
     const Overlap secondRun = fullFrameRun({second}, frames1, frames2, settings.fullFrames);
     const std::map<int, double> secondErrors =
-        fullFrameErrors(full1, full2, secondRun.first, secondRun.size(), {second}, cancel);
+        fullFrameErrors(full1, full2, secondRun.first, secondRun.size(), {second}, peak, cancel);
     if (cancel) {
         result.outcome = OffsetResult::Outcome::cancelled;
         return result;
@@ -254,9 +251,9 @@ OffsetResult findOffset(const std::string& path1, const std::string& path2,
     for (const auto& [offset, error] : nearErrors)
         if (error < nearErrors.at(result.offset)) result.offset = offset;
     result.outcome = OffsetResult::Outcome::found;
-    result.psnr = lumaPsnr(nearErrors.at(result.offset));
+    result.psnr = metrics::psnrOf(nearErrors.at(result.offset), peak);
     result.nextBestOffset = second;
-    result.nextBestPsnr = lumaPsnr(secondErrors.at(second));
+    result.nextBestPsnr = metrics::psnrOf(secondErrors.at(second), peak);
     if (progress) progress(1.0);
     return result;
 }

@@ -5,7 +5,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "align/LumaPsnr.h"
 #include "video/Decoder.h"
 #include "video/VideoSource.h"
 
@@ -24,7 +23,8 @@ double frameRateOf(const std::string& path) {
 }  // namespace
 
 void thumbnailOf(const cv::Mat& picture, cv::Mat row) {
-    const cv::Mat grey = lumaOf(picture);
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
     cv::Mat small;
     // The converter already shrank the picture by averaging; this only evens out sizes.
     cv::resize(grey, small, cv::Size(Thumbnails::kWidth, Thumbnails::kHeight), 0, 0,

@@ -130,6 +130,7 @@ void ComparisonApp::adoptFinalFrameCounts() {
     for (VideoLane* lane : lanes())
         if (lane->adoptFinalCount()) changed = true;
     if (!changed) return;
+    stripStale = true;
     maxFrameCount = std::max(video1.frameCount, video2.frameCount);
     timeSlider->setMaximum(static_cast<float>(mainTimelineLength()));
     mainPosition = timeSlider->getRangeValue();
@@ -143,7 +144,8 @@ bool ComparisonApp::isAnimating() const {
         if (lane->source.isOpened() && (!lane->frameCountFinal || !lane->source.timesKnown()))
             countsComing = true;
     // A measurement under way is drawn as soon as it is done.
-    const bool measuring = metricsShown && readout && readout->pending();
+    const bool measuring =
+        metricsShown && ((readout && readout->pending()) || (strip && strip->running()));
     return mainPlaying || video1.playing || video2.playing || countsComing || measuring ||
            alignTask.running();
 }
@@ -187,13 +189,17 @@ void ComparisonApp::draw() {
                                   static_cast<int>(backgroundBlue), 255));
     if (!views.plain()) {
         views.draw(video1, video2, viewPlaces);
+        if (metricsShown) drawStrip();
         return;
     }
     for (VideoLane* lane : lanes())
         lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                            lane->placed.height);
     windowTitle.show(video1, video2);
-    if (metricsShown) drawMetrics();
+    if (metricsShown) {
+        drawMetrics();
+        drawStrip();
+    }
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

@@ -9,6 +9,7 @@
 #include "app/Layout.h"
 #include "app/TimeSync.h"
 #include "app/MetricsReadout.h"
+#include "app/QualityStrip.h"
 #include "app/VideoLane.h"
 #include "app/WindowTitle.h"
 #include "app/Views.h"
@@ -95,6 +96,10 @@ public:
     bool isMetricsShown() const { return metricsShown; }
     /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
     const MetricsReadout* getReadout() const { return readout.get(); }
+    /// The PSNR along the main timeline (nullptr until "m" first shows it).
+    const QualityStrip* getStrip() const { return strip.get(); }
+    /// Where the strip is drawn: just above the time slider's track, as wide.
+    kit::Rectangle stripPlace() const;
 
 private:
     // Both lanes, for what is done to each video in turn.
@@ -142,6 +147,16 @@ private:
     /// "m": shows or hides the readout, starting its helper the first time.
     void toggleMetrics();
     void drawMetrics();
+    // The quality strip (QualityStripView.cpp).
+    /// The pair each position of the main timeline shows with the offset now.
+    std::vector<QualityStrip::Pair> stripPairs();
+    /// After a change of offset: measures the strip anew (or, hidden, drops its values).
+    void refreshStrip();
+    void drawStrip();
+    /// Main play above 1x keeps the machine busy: the strip waits for it to end.
+    void pauseStripForFastPlay();
+    /// "n" (+1) and "b" (-1): the time slider to the lowest PSNR measured within 10 s.
+    void jumpToWorst(int direction);
 
     VideoChoice choice;
     bool videosFound = false;
@@ -171,6 +186,10 @@ private:
     bool metricsShown = false;
     std::unique_ptr<kit::TrueTypeFont> readoutFont;
     std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first
+    std::unique_ptr<QualityStrip> strip;      ///< after the lanes: stops first
+    /// The offset between the videos (or the timeline's length) changed since the strip
+    /// was last started.
+    bool stripStale = true;
 };
 
 }  // namespace framepair

@@ -56,7 +56,13 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     }
     if (name == "TIME: ") {
         const float moved = timeSlider->getRangeValue() - mainPosition;
-        for (VideoLane* lane : lanes()) nudgeSlider(lane->slider, moved);
+        for (VideoLane* lane : lanes()) {
+            const float before = lane->slider->getRangeValue();
+            nudgeSlider(lane->slider, moved);
+            // A video held at its end moves less than the timeline: the offset changes.
+            if (std::fabs(lane->slider->getRangeValue() - before - moved) > 0.01f)
+                stripStale = true;
+        }
         for (VideoLane* lane : lanes()) lane->seek(lane->shownFrame());
         mainPosition = timeSlider->getRangeValue();
         return;
@@ -64,6 +70,7 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     for (VideoLane* lane : lanes()) {
         if (name == lane->sliderName()) {
             lane->seek(lane->shownFrame());
+            stripStale = true;
             return;
         }
         if (name == lane->playToggleName()) {

@@ -15,7 +15,8 @@ const std::vector<ControlHelp>& keyHelp() {
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
         {"o", "find the offset at which video 2 best matches video 1 and move video 2 there"},
-        {"m", "show or hide the PSNR and SSIM of the two frames shown"},
+        {"m", "show or hide the PSNR and SSIM of the frames shown and the PSNR strip"},
+        {"n / b", "both videos to the lowest PSNR of the strip in the next / previous 10 seconds"},
         {"arrow keys", "move the slider under the pointer by one frame"},
         // Inspecting the pair
         {"f", "save both frames and the two side by side as PNG files in the working folder"},

@@ -44,6 +44,8 @@ void ComparisonApp::keyPressed(int key) {
             mainPanel->setWidgetPaddingShown(paddingShown);
             break;
         case 'm': toggleMetrics(); break;
+        case 'n':
+        case 'b': jumpToWorst(key == 'n' ? +1 : -1); break;
         case 's':
         case 'w':
             if (!radio || !radio->getActive()) return;
@@ -100,6 +102,7 @@ void ComparisonApp::exit() {
     timeSlider = nullptr;
     helpPicture.reset();  // after the overlay that showed it
     readout.reset();      // its helper stops before the files go
+    strip.reset();
     for (VideoLane* lane : lanes()) lane->release();
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "metrics/Decibels.h"
 #include "metrics/FramePairs.h"
 #include "metrics/Psnr.h"
 #include "metrics/Ssim.h"
@@ -30,12 +31,7 @@ struct PairScore {
     metrics::SsimResult ssim;
 };
 
-std::string decibels(double value) {
-    if (std::isinf(value)) return "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
+std::string decibels(double value) { return metrics::decibelText(value, 4); }
 
 std::string similarity(double value) {
     char text[32];

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/LowPriority.h"
+#include "metrics/Decibels.h"
 #include "metrics/FramePairs.h"
 
 namespace framepair {
@@ -45,6 +47,9 @@ std::string MetricsReadout::error() const {
 }
 
 void MetricsReadout::run(std::string path1, std::string path2) {
+    // Playback keeps its speed; while it plays, the readout passes over the pairs it
+    // has no time for.
+    lowerThisThreadsPriority();  // before the files open and their threads start
     metrics::FramePairs pairs;
     if (!pairs.open(path1, path2)) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -84,12 +89,7 @@ void MetricsReadout::run(std::string path1, std::string path2) {
 std::string readoutText(const MetricsReadout::Reading& reading) {
     if (reading.frame1 < 0) return "PSNR: measuring...";
     auto decibels = [](double value) {
-        char text[32];
-        if (std::isinf(value))
-            std::snprintf(text, sizeof text, "inf");
-        else
-            std::snprintf(text, sizeof text, "%.2f dB", value);
-        return std::string(text);
+        return metrics::decibelText(value, 2) + (std::isinf(value) ? "" : " dB");
     };
     char ssim[32];
     std::snprintf(ssim, sizeof ssim, "%.4f", reading.ssim.all);

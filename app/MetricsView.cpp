@@ -9,7 +9,16 @@ namespace framepair {
 
 void ComparisonApp::toggleMetrics() {
     metricsShown = !metricsShown;
-    if (!metricsShown || readout) return;
+    if (!metricsShown) {
+        if (strip) strip->stop();  // its values stay
+        return;
+    }
+    // Measured anew each time it shows.
+    stripStale = true;
+    if (!strip) strip = std::make_unique<QualityStrip>(choice.path1, choice.path2);
+    pauseStripForFastPlay();
+    refreshStrip();
+    if (readout) return;
     readoutFont = std::make_unique<kit::TrueTypeFont>();
     readoutFont->load("GUI/DejaVuSans-Bold.ttf", 8);
     readout = std::make_unique<MetricsReadout>(choice.path1, choice.path2);

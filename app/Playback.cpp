@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/ComparisonApp.h"
+#include "app/SliderFrames.h"
 #include "gui/Slider.h"
 
 namespace framepair {
@@ -66,7 +67,12 @@ void ComparisonApp::playMain() {
         moveOn(lane.slider, step.count);
         if (timeSync.isOn()) timeSync.placed(lane);
     }
+    const float mainBefore = timeSlider->getRangeValue();
     moveOn(timeSlider, speedStep);
+    // A video held at its end while the timeline moves on changes the offset.
+    const int mainMoved = frameAt(timeSlider->getRangeValue()) - frameAt(mainBefore);
+    for (const Step& step : steps)
+        if (!timeSync.isOn() && (step.moves ? step.count : 0) != mainMoved) stripStale = true;
 
     // The next update's frames are read while the window draws this one.
     const float nextMain = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
@@ -87,20 +93,24 @@ void ComparisonApp::update() {
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
     const bool resized = fitPicturesToDisplay();
+    pauseStripForFastPlay();
 
     if (mainPlaying) {
         updateReadout();  // before the next frames are read ahead from the sources
         playMain();
+        refreshStrip();
         return;
     }
     for (VideoLane* lane : lanes()) lane->readAhead.putBack();
     for (VideoLane* lane : lanes()) {
-        if (lane->playing)
+        if (lane->playing) {
             lane->playAlone(speedStep);
-        else if (resized)
+            stripStale = true;
+        } else if (resized)
             lane->convertAgain();  // not stretched from the old size until the next frame
     }
     updateReadout();
+    refreshStrip();
 }
 
 }  // namespace framepair

@@ -18,6 +18,7 @@ void ComparisonApp::setTimeLocked(bool on) {
     // Main frames last one frame of the faster video, so the timeline's length changes.
     timeSlider->setMaximum(static_cast<float>(mainTimelineLength()));
     mainPosition = timeSlider->getRangeValue();
+    stripStale = true;
 }
 
 int ComparisonApp::mainTimelineLength() const {

@@ -4,6 +4,9 @@
 //                                              main play at SPEED ("1.0x", "10.0x") to near
 //                                              the end, in that view (side, wipe, difference)
 //                                              and zoom
+//   player_bench metrics SPEED VIDEO1 VIDEO2   main play at SPEED as "play" does, with "m"
+//                                              on: the readout and the quality strip measure
+//                                              while it plays
 //   player_bench seeks VIDEO                   exact seeks of video 1 to random frames and to
 //                                              frames around each keyframe, one line a seek
 //   player_bench stepback VIDEO1 VIDEO2 [VIEW [ZOOM]]
@@ -159,7 +162,7 @@ framepair::ViewStart viewsOf(const std::vector<std::string>& args, std::size_t f
 }
 
 int play(const std::string& speed, const std::string& path1, const std::string& path2,
-         framepair::ViewStart views = {}) {
+         framepair::ViewStart views = {}, bool metricsOn = false) {
     auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views));
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
@@ -168,6 +171,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     app->beforeUpdate = [&](BenchApp& a) {
         if (a.frame == 1) {
             a.setSpeedLabel(speed);
+            if (metricsOn) a.keyPressed('m');
             a.keyPressed(' ');
             start = Clock::now();
             a.updateMilliseconds = a.drawMilliseconds = 0;
@@ -437,6 +441,8 @@ int main(int argc, char** argv) {
     int status = 2;
     if (args.size() >= 4 && args.size() <= 6 && args[0] == "play")
         status = play(args[1], args[2], args[3], viewsOf(args, 4));
+    else if (args.size() == 4 && args[0] == "metrics")
+        status = play(args[1], args[2], args[3], {}, true);
     else if (args.size() == 2 && args[0] == "seeks")
         status = seeks(args[1]);
     else if (args.size() >= 3 && args.size() <= 5 && args[0] == "stepback")

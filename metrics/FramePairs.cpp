@@ -4,6 +4,21 @@
 
 namespace metrics {
 
+namespace {
+
+// Brings `source` to `frame` and decodes it, unless it is `delivered`, the frame it
+// delivered last; `delivered` then names the frame whose picture the source holds (-1: none).
+bool deliver(video::VideoSource& source, int frame, int& delivered) {
+    if (frame == delivered) return true;
+    delivered = -1;
+    if (source.nextFrameIndex() != frame && !source.seek(frame)) return false;
+    if (!source.grab()) return false;
+    delivered = frame;
+    return true;
+}
+
+}  // namespace
+
 bool FramePairs::open(const std::string& path1, const std::string& path2) {
     error_.clear();
     // Read forward only: no pictures kept for stepping back.
@@ -21,6 +36,7 @@ bool FramePairs::open(const std::string& path1, const std::string& path2) {
 }
 
 bool FramePairs::seek(int frame1, int frame2) {
+    delivered1_ = delivered2_ = -1;
     auto seeking = std::async(std::launch::async, [&] { return source2_.seek(frame2); });
     const bool seeked1 = source1_.seek(frame1);
     return seeking.get() && seeked1;
@@ -28,6 +44,7 @@ bool FramePairs::seek(int frame1, int frame2) {
 
 FramePairs::Read FramePairs::read(video::Planes& planes1, video::Planes& planes2, int& frame1,
                                   int& frame2) {
+    delivered1_ = delivered2_ = -1;
     frame1 = source1_.nextFrameIndex();
     frame2 = source2_.nextFrameIndex();
     if (frame1 >= source1_.frameCount() || frame2 >= source2_.frameCount()) return Read::end;
@@ -43,6 +60,29 @@ FramePairs::Read FramePairs::read(video::Planes& planes1, video::Planes& planes2
     if (!source1_.retrievePlanes(planes1)) return Read::unreadable;
     // The second in the first's format and size, so that the two can be compared.
     if (!source2_.retrievePlanes(planes2, planes1.format)) return Read::unreadable;
+    return Read::pair;
+}
+
+FramePairs::Read FramePairs::readPair(int frame1, int frame2, video::Planes& planes1,
+                                      video::Planes& planes2) {
+    if (frame1 < 0 || frame2 < 0 || frame1 >= source1_.frameCount() ||
+        frame2 >= source2_.frameCount())
+        return Read::end;
+    const bool new1 = frame1 != delivered1_, new2 = frame2 != delivered2_;
+    auto reading =
+        std::async(std::launch::async, [&] { return deliver(source2_, frame2, delivered2_); });
+    const bool read1 = deliver(source1_, frame1, delivered1_);
+    const bool read2 = reading.get();
+    if (!read1 || !read2) return Read::unreadable;
+    if (new1 && !source1_.retrievePlanes(planes1)) {
+        delivered1_ = -1;
+        return Read::unreadable;
+    }
+    // The second in the first's format and size, so that the two can be compared.
+    if ((new1 || new2) && !source2_.retrievePlanes(planes2, planes1.format)) {
+        delivered2_ = -1;
+        return Read::unreadable;
+    }
     return Read::pair;
 }
 

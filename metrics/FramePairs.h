@@ -31,8 +31,15 @@ public:
     // The next frame of each video and their numbers.
     Read read(video::Planes& planes1, video::Planes& planes2, int& frame1, int& frame2);
 
+    // Video 1 frame `frame1` and video 2 frame `frame2`, each file read on from where it
+    // stands (a seek only for a frame behind it or past a keyframe ahead). A frame that is
+    // the one delivered last is not read again: its planes are left as they are, so pass
+    // the same planes every call (pairs that repeat a frame of the slower video).
+    Read readPair(int frame1, int frame2, video::Planes& planes1, video::Planes& planes2);
+
 private:
     video::VideoSource source1_, source2_;
+    int delivered1_ = -1, delivered2_ = -1;  // the frames readPair() delivered last
     std::string error_;
 };
 

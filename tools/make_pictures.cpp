@@ -151,7 +151,7 @@ cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
 /// overlay's panel holds no taller picture); when the keys and controls need the
 /// room, the line on what the program is for gives way first.
 cv::Mat helpPicture() {
-    constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 13, height = 480;
+    constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 12, height = 480;
     float bottom = 0;
     for (bool withPurpose : {true, false}) {
         const float lowest = withPurpose ? narrowestPitch : tightestPitch;

@@ -1,5 +1,6 @@
 // PSNR and SSIM of decoded frame pairs against ffmpeg's psnr and ssim filters on the same
 // files: clips made here, every frame pair compared.
+#include "metrics/Decibels.h"
 #include "metrics/FramePairs.h"
 #include "metrics/Psnr.h"
 #include "metrics/Ssim.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +161,26 @@ TEST(Metrics, equalPicturesGiveInfinityAndOne) {
 }
 
 // Pictures of different formats are not compared: NaN, never a number that looks valid.
+TEST(Metrics, decibelsAreWrittenWithTheDecimalsAskedAndEqualPicturesAsInf) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {41.23456, 2, "41.23"},
+        {41.23456, 4, "41.2346"},
+        {7.0, 2, "7.00"},
+        {0.004, 2, "0.00"},
+        {99.99996, 4, "100.0000"},
+        {100.0, 0, "100"},
+        {std::numeric_limits<double>::infinity(), 2, "inf"},
+        {std::numeric_limits<double>::infinity(), 4, "inf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(metrics::decibelText(c.value, c.decimals), c.text)
+            << c.value << " " << c.decimals;
+}
+
 TEST(Metrics, picturesOfDifferentFormatsAreNotCompared) {
     video::Planes a, b;
     a.bitDepth = b.bitDepth = 8;

@@ -60,6 +60,8 @@ public:
     std::vector<std::string> textsDrawn() const;
     /// The text calls of the last frame.
     std::vector<kit::DrawCall> textCalls() const;
+    /// Every drawing call of the last frame, in order.
+    const std::vector<kit::DrawCall>& callsDrawn() const { return recorder_.calls; }
     /// Whether the last frame drew an image with this top-left corner.
     const kit::DrawCall* imageDrawnAt(float x, float y) const;
 
