@@ -63,6 +63,42 @@ TEST(Bounds, PicturesPastTheBoundsAreRefusedInOneLine) {
     }
 }
 
+TEST(Bounds, AFramePastTheBoundsInTheMiddleOfAStreamIsNotDecoded) {
+    // A stream whose header and first frames are small and whose next frames claim a
+    // picture taller than the bounds (as damaged VP9 frame headers did under the fuzzer):
+    // those frames are refused before the codec allocates them and read as failures in
+    // their place; the frames around them read as ever.
+    TempDir folder;
+    const std::string small = folder.file("small.mkv"), tall = folder.file("tall.mkv");
+    const std::string list = folder.file("list.txt"), path = folder.file("grows.mkv");
+    ASSERT_TRUE(makeGreyClip(small, 64, 36, 3));
+    ASSERT_TRUE(makeGreyClip(tall, 16, video::kMaxPictureSide + 600, 3));
+    std::ofstream(list) << "file " << shellQuote(small) << "\nfile " << shellQuote(tall)
+                        << "\nfile " << shellQuote(small) << "\n";
+    ASSERT_TRUE(
+        runFfmpeg("-f concat -safe 0 -i " + shellQuote(list) + " -c copy " + shellQuote(path)));
+
+    video::VideoSource source;
+    source.setDecoderThreads(1);
+    ASSERT_TRUE(source.open(path)) << source.openError();
+    ASSERT_EQ(source.finalFrameCount(), 9);
+    cv::Mat picture;
+    for (int frame = 0; frame < 9; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(source.nextFrameIndex(), frame);
+        const bool read = source.read(picture);
+        EXPECT_EQ(read, frame < 3 || frame >= 6);
+        if (read) {
+            EXPECT_EQ(picture.cols, 64);
+            EXPECT_EQ(picture.rows, 36);
+        }
+    }
+    EXPECT_FALSE(source.seek(4) && source.read(picture));
+    ASSERT_TRUE(source.seek(7));
+    EXPECT_TRUE(source.read(picture));
+    EXPECT_EQ(picture.rows, 36);
+}
+
 TEST(Bounds, AnAbsurdFrameCountInTheHeaderIsNeverShown) {
     // An AVI whose headers claim two thousand million frames: the count shown before the
     // frames are counted stays within the bound, and the count found is the true one.
