@@ -9,9 +9,25 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cerrno>
 #include <cstdint>
 
 namespace video {
+
+// The codec's frame allocation: a frame larger than the bounds (a damaged or crafted frame
+// header claiming a huge picture in the middle of a stream) is refused before the codec
+// allocates and decodes it, and its size kept for the message. The size checked is the
+// picture's, as the frames the source delivers are checked. Called on the codec's own
+// threads when it decodes with several.
+int Decoder::allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags) {
+    if (!pictureWithinBounds(codec->width, codec->height)) {
+        Decoder* decoder = static_cast<Decoder*>(codec->opaque);
+        decoder->refusedWidth_ = codec->width;
+        decoder->refusedHeight_ = codec->height;
+        return AVERROR(EINVAL);
+    }
+    return avcodec_default_get_buffer2(codec, frame, flags);
+}
 
 Decoder::~Decoder() { close(); }
 
@@ -35,6 +51,8 @@ bool Decoder::open(const std::string& path) {
     codec_->pkt_timebase = input_.stream()->time_base;
     codec_->thread_count = threads_;
     codec_->max_pixels = kMaxPicturePixels;  // a broken header never makes it allocate more
+    codec_->opaque = this;
+    codec_->get_buffer2 = allocateFrame;
     if (avcodec_open2(codec_, codec, nullptr) < 0) {
         close();
         openError_ = "codec not supported";
@@ -61,6 +79,7 @@ void Decoder::close() {
     started_ = false;
     framesDelivered_ = 0;
     dropping_ = false;
+    refusedWidth_ = refusedHeight_ = 0;
 }
 
 void Decoder::dropUnreferencedFramesUntil(double seconds, int64_t timestamp) {

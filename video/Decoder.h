@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +43,9 @@ public:
     int64_t framesDecoded() const { return framesDecoded_; }
     // Packets or frames the codec refused as broken, over the decoder's whole life.
     int64_t decodeErrors() const { return decodeErrors_; }
+    // The size of the last frame the codec was refused room for since open(): larger than
+    // the bounds of Limits.h (0 x 0 when none was).
+    cv::Size refusedPictureSize() const { return {refusedWidth_, refusedHeight_}; }
     // The presentation timestamp of the frame decodeNext() delivered last.
     int64_t timestamp() const { return countingFrames_ ? countedTimestamp_ : timestamp_; }
 
@@ -96,6 +100,8 @@ public:
     }
 
 private:
+    static int allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags);
+
     InputFile input_;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
@@ -117,6 +123,7 @@ private:
     int threads_ = 0;
     bool dropping_ = false;  // see dropUnreferencedFramesUntil()
     int64_t dropUntil_ = 0;
+    std::atomic<int> refusedWidth_{0}, refusedHeight_{0};  // see refusedPictureSize()
 };
 
 }  // namespace video

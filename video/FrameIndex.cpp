@@ -40,7 +40,8 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
     }
     av_packet_free(&packet);
     // A file cut short ends with a packet cut short: it does not decode into a frame.
-    if (!packets.empty() && (packets.back().flags & AV_PKT_FLAG_CORRUPT)) packets.pop_back();
+    // (When it is the only packet, the frame it gave on opening is the one frame.)
+    if (packets.size() > 1 && (packets.back().flags & AV_PKT_FLAG_CORRUPT)) packets.pop_back();
 
     // AVI keeps no presentation times for B-frames, only the packet order: its frames are
     // then numbered by decoding timestamp (see Decoder::countFrames).

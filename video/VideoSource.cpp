@@ -39,13 +39,15 @@ bool VideoSource::open(const std::string& path) {
     // converted only when read.
     const bool fileOpened = rewind();
     const AVFrame* first = fileOpened && decoder_->decodeNext() ? decoder_->frame() : nullptr;
-    const cv::Size size = decoder_->pictureSizeOf(first);
+    // A frame too large to decode, when no frame could be, is why the file is refused.
+    const cv::Size size = first ? decoder_->pictureSizeOf(first) : decoder_->refusedPictureSize();
     const bool hasPicture = Decoder::hasPicture(first);
     if (!hasPicture || !pictureWithinBounds(size.width, size.height)) {
-        const std::string reason = !fileOpened  ? decoder_->openError()
-                                   : !first     ? "no frame can be decoded"
-                                   : hasPicture ? tooLargeError(size.width, size.height)
-                                                : "picture format not supported";
+        const bool tooLarge = size.width > 0 && !pictureWithinBounds(size.width, size.height);
+        const std::string reason = !fileOpened ? decoder_->openError()
+                                   : tooLarge  ? tooLargeError(size.width, size.height)
+                                   : !first    ? "no frame can be decoded"
+                                               : "picture format not supported";
         release();
         openError_ = reason;
         return false;

@@ -1,9 +1,10 @@
-// A monkey at the player: a seeded random stream of every key, click, drag, pointer move
-// and window resize a user can make, on two real clips of different lengths, frame rates
-// and sizes, on the headless loop. After every step it checks what the player promises:
-// each picture drawn is the frame its slider names, main play keeps the offset between
-// the two videos while the user does nothing, and memory stays flat. A failure prints the
-// seed and the step, so `monkey SECONDS SEED` replays it.
+// A monkey at the player: a seeded random stream of every key, click, drag, wheel step,
+// pan (right-button drag), pointer move and window resize a user can make, on two real
+// clips of different lengths, frame rates and sizes, on the headless loop. After every
+// step it checks what the player promises: each picture drawn is the frame its slider
+// names, main play keeps the offset between the two videos while the user does nothing,
+// and memory stays flat. A failure prints the seed and the step, so `monkey SECONDS SEED`
+// replays it.
 //   monkey [SECONDS] [SEED]   (default 60 s, seed from the clock)
 #include <unistd.h>
 
@@ -15,11 +16,13 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "Clips.h"
 #include "Player.h"
 #include "app/Speeds.h"
 #include "app/VideoLane.h"
+#include "app/Views.h"
 #include "gui/Slider.h"
 #include "kit/AppEvents.h"
 
@@ -46,30 +49,36 @@ public:
         const int kind = pick(0, 99);
         framepair::ComparisonApp& app = player_.app();
         if (kind < 25) {
-            static const int keys[] = {' ',        'd',          'a',          'w',
-                                       's',        'p',          kit::keyLeft, kit::keyRight,
-                                       kit::keyUp, kit::keyDown, 'x'};
+            // Play, step, speed and the views (view, gain, zoom reset, readout).
+            static const int keys[] = {
+                ' ',        'd',          'a', 'w', 's', 'p', kit::keyLeft, kit::keyRight,
+                kit::keyUp, kit::keyDown, 'x', 'v', '[', ']', 'r',          'i'};
             const int key = keys[pick(0, std::size(keys) - 1)];
             what_ = "key " + std::to_string(key);
             player_.key(key);
-        } else if (kind < 45) {
+        } else if (kind < 40) {
             const int x = pick(0, width_ - 1), y = pick(0, height_ - 1);
             what_ = "click at " + std::to_string(x) + "," + std::to_string(y);
             player_.loop().mouseMoved(x, y);
             player_.loop().mousePressed(x, y, kit::mouseButtonLeft);
             player_.loop().mouseReleased(x, y, kit::mouseButtonLeft);
-        } else if (kind < 60) {
-            int x = pick(0, width_ - 1), y = pick(0, height_ - 1);
+        } else if (kind < 52) {
+            const auto [x, y] = anywhere();
             what_ = "drag from " + std::to_string(x) + "," + std::to_string(y);
+            drag(x, y, kit::mouseButtonLeft, 200, 20);
+        } else if (kind < 60) {
+            // Zooms in or out about the point under the pointer when it is over a picture.
+            const auto [x, y] = overAPicture();
+            const int steps = pick(0, 1) ? pick(1, 3) : -pick(1, 3);
+            what_ = "wheel " + std::to_string(steps) + " at " + std::to_string(x) + "," +
+                    std::to_string(y);
             player_.loop().mouseMoved(x, y);
-            player_.loop().mousePressed(x, y, kit::mouseButtonLeft);
-            for (int i = pick(1, 6); i > 0; --i) {
-                x = std::clamp(x + pick(-200, 200), 0, width_ - 1);
-                y = std::clamp(y + pick(-20, 20), 0, height_ - 1);
-                player_.loop().mouseDragged(x, y);
-                player_.frames();
-            }
-            player_.loop().mouseReleased(x, y, kit::mouseButtonLeft);
+            player_.loop().mouseScrolled(x, y, steps);
+        } else if (kind < 64) {
+            // Pans both pictures when zoomed.
+            const auto [x, y] = overAPicture();
+            what_ = "right drag from " + std::to_string(x) + "," + std::to_string(y);
+            drag(x, y, kit::mouseButtonRight, 100, 100);
         } else if (kind < 70) {
             const int x = pick(0, width_ - 1), y = pick(0, height_ - 1);
             what_ = "pointer to " + std::to_string(x) + "," + std::to_string(y);
@@ -102,15 +111,48 @@ public:
     }
 
     long steps() const { return steps_; }
+    // Frames drawn while the pictures were zoomed, or in the wipe or difference view.
+    long zoomedSteps() const { return zoomedSteps_; }
+    long otherViewSteps() const { return otherViewSteps_; }
 
     bool fail(const std::string& why) const {
-        std::printf("monkey: seed %u, step %ld (%s): %s\n", seed_, steps_, what_.c_str(),
-                    why.c_str());
+        const framepair::PictureViews& views = player_.app().getViews();
+        std::printf("monkey: seed %u, step %ld (%s; %s view, zoom %.2f%s%s): %s\n", seed_, steps_,
+                    what_.c_str(), framepair::viewName(views.kind()).c_str(), views.zoom().factor(),
+                    views.readoutShown() ? ", readout" : "",
+                    player_.app().isMainPlaying() ? ", main play" : "", why.c_str());
         return false;
     }
 
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::pair<int, int> anywhere() { return {pick(0, width_ - 1), pick(0, height_ - 1)}; }
+
+    // A point over video 1's place, video 2's place or anywhere, a third of the time each.
+    std::pair<int, int> overAPicture() {
+        const framepair::ViewPlaces& places = player_.app().getViewPlaces();
+        const int which = pick(0, 2);
+        if (which == 2) return anywhere();
+        const kit::Rectangle& place = which == 0 ? places.picture1 : places.picture2;
+        const auto within = [this](float from, float size) {
+            return pick(static_cast<int>(from), static_cast<int>(from + std::max(size, 1.0f)) - 1);
+        };
+        return {within(place.x, place.width), within(place.y, place.height)};
+    }
+
+    // A press at (x, y), a few moves of at most (dx, dy) with frames between, a release.
+    void drag(int x, int y, int button, int dx, int dy) {
+        player_.loop().mouseMoved(x, y);
+        player_.loop().mousePressed(x, y, button);
+        for (int i = pick(1, 6); i > 0; --i) {
+            x = std::clamp(x + pick(-dx, dx), 0, width_ - 1);
+            y = std::clamp(y + pick(-dy, dy), 0, height_ - 1);
+            player_.loop().mouseDragged(x, y);
+            player_.frames();
+        }
+        player_.loop().mouseReleased(x, y, button);
+    }
 
     static int offset_(framepair::ComparisonApp& app) {
         return app.getVideo2().shownFrame() - app.getVideo1().shownFrame();
@@ -134,10 +176,15 @@ private:
     }
 
     // Each picture drawn in the last frame is the frame its slider names (a video whose
-    // place was not drawn is passed over).
+    // place was not drawn is passed over). Zoomed, or in the wipe and difference views,
+    // the pictures drawn are parts or mixes of the frames whose barcodes cannot be read:
+    // they are checked again once the monkey is back in the side view at zoom 1.
     bool picturesMatchSliders() {
         framepair::ComparisonApp& app = player_.app();
         const framepair::VideoLane* lanes[] = {&app.getVideo1(), &app.getVideo2()};
+        zoomedSteps_ += app.getViews().zoom().zoomed() ? 1 : 0;
+        otherViewSteps_ += app.getViews().kind() != framepair::ViewKind::side ? 1 : 0;
+        if (!app.getViews().plain()) return true;
         for (int video = 1; video <= 2; ++video) {
             const int shown = player_.shown(video);
             // The slider's range ends one past the last frame: there a seek fails by design
@@ -154,7 +201,7 @@ private:
     apptest::Player& player_;
     std::mt19937 random_;
     unsigned seed_;
-    long steps_ = 0;
+    long steps_ = 0, zoomedSteps_ = 0, otherViewSteps_ = 0;
     std::string what_;
     int width_ = kWindowWidth, height_ = kWindowHeight;
 };
@@ -189,7 +236,11 @@ int main(int argc, char** argv) {
     };
     long settledKb = -1, peakKb = 0;
     while (elapsed() < seconds) {
-        if (!monkey.step()) return 1;
+        if (!monkey.step()) {
+            std::printf("monkey: the player printed during that step: %s\n",
+                        player.takeOutput().c_str());
+            return 1;
+        }
         player.takeOutput();
         const long kb = residentKilobytes();
         peakKb = std::max(peakKb, kb);
@@ -201,8 +252,10 @@ int main(int argc, char** argv) {
                    1;
     }
     std::printf(
-        "monkey: %ld steps in %.0f s, memory %ld kB after a tenth, %ld kB at the end, "
-        "%ld kB at most: every promise held\n",
-        monkey.steps(), elapsed(), settledKb, residentKilobytes(), peakKb);
+        "monkey: %ld steps in %.0f s (%ld frames zoomed, %ld in the wipe or difference "
+        "view), memory %ld kB after a tenth, %ld kB at the end, %ld kB at most: "
+        "every promise held\n",
+        monkey.steps(), elapsed(), monkey.zoomedSteps(), monkey.otherViewSteps(), settledKb,
+        residentKilobytes(), peakKb);
     return 0;
 }
