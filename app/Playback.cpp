@@ -50,11 +50,10 @@ void ComparisonApp::playMain() {
     if (readsNow(steps[0])) readNow(steps[0]);
     if (second.valid()) second.get();
 
-    // Every slider moves by the same amount from its own value, so the offsets
-    // between the videos and the timeline hold even between two frames.
+    // Every slider moves by the same number of frames from its own value, so the
+    // offsets between the videos and the timeline hold even between two frames.
     auto moveOn = [](gui::Slider* slider, int frames) {
-        slider->setValue(slider->getRangeValue() +
-                         slider->getIncrement() * static_cast<float>(frames));
+        slider->setValue(movedByFrames(slider->getRangeValue(), frames));
     };
     for (Step& step : steps) {
         if (!step.moves) continue;

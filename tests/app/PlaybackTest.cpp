@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Player.h"
+#include "app/SliderFrames.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"
@@ -193,6 +194,29 @@ TEST_F(Playback, MainPlayKeepsTheTimelineInStepWithBothVideosAfterAFractionalScr
         EXPECT_EQ(player.shown(1),
                   static_cast<int>(app.getVideo1().slider->getRangeValue() + 1e-3f));
     }
+}
+
+// A click can leave a slider a hair's breadth from a whole frame, at the edge of what
+// still names the frame below. Main play must move the frame named by exactly the
+// frames read, whatever the rounding of the value on its way through the slider.
+TEST_F(Playback, MainPlayMovesTheFrameNamedByExactlyTheFramesReadFromAnyValue) {
+    const float values[] = {1.9998997f, 2.9998999f, 2.9998996f, 33.9999f, 34.0001f, 21.99987f};
+    for (float value : values) {
+        SCOPED_TRACE(value);
+        player.setAndReport(app.getVideo1().slider, value);
+        player.setAndReport(app.getVideo2().slider, 10);
+        player.frames();
+        const int offset = player.shown(1) - player.shown(2);
+        pickSpeed("5.0x");
+        player.click(mainPlay());
+        for (int update = 0; update < 4; ++update) {
+            player.frames();
+            EXPECT_EQ(framepair::frameAt(app.getVideo1().slider->getRangeValue()), player.shown(1));
+            EXPECT_EQ(player.shown(1) - player.shown(2), offset);
+        }
+        player.click(mainPlay());
+    }
+    EXPECT_EQ(player.takeOutput().find("cannot read frame"), std::string::npos);
 }
 
 TEST_F(Playback, TheWindowWidthMovesThePanelsAndResizesTheVideos) {
