@@ -153,8 +153,8 @@ private:
     /// After a change of offset: measures the strip anew (or, hidden, drops its values).
     void refreshStrip();
     void drawStrip();
-    /// Main play above 1x keeps the machine busy: the strip waits for it to end.
-    void pauseStripForFastPlay();
+    /// Main play keeps the machine busy: the strip waits for it to end.
+    void pauseStripWhileMainPlays();
     /// "n" (+1) and "b" (-1): the time slider to the lowest PSNR measured within 10 s.
     void jumpToWorst(int direction);
 

@@ -16,7 +16,7 @@ void ComparisonApp::toggleMetrics() {
     // Measured anew each time it shows.
     stripStale = true;
     if (!strip) strip = std::make_unique<QualityStrip>(choice.path1, choice.path2);
-    pauseStripForFastPlay();
+    pauseStripWhileMainPlays();
     refreshStrip();
     if (readout) return;
     readoutFont = std::make_unique<kit::TrueTypeFont>();
@@ -26,8 +26,11 @@ void ComparisonApp::toggleMetrics() {
 
 void ComparisonApp::drawMetrics() {
     // Asked here, where the frames shown are final for this update; asking again for
-    // the same pair costs nothing.
-    readout->request(video1.shownFrame(), video2.shownFrame());
+    // the same pair costs nothing. While anything plays the readout keeps the last pair
+    // it measured (the text names its frames): measuring every pair would decode both
+    // files a second time and slow play down by a fifth.
+    if (!mainPlaying && !video1.playing && !video2.playing)
+        readout->request(video1.shownFrame(), video2.shownFrame());
     const std::string error = readout->error();
     const std::string text = error.empty() ? readoutText(readout->latest()) : error;
     const float margin = 6;

@@ -92,7 +92,7 @@ void ComparisonApp::update() {
     mainPosition = timeSlider->getRangeValue();
     layoutPanels();
     const bool resized = fitPicturesToDisplay();
-    pauseStripForFastPlay();
+    pauseStripWhileMainPlays();
 
     if (mainPlaying) {
         updateReadout();  // before the next frames are read ahead from the sources

@@ -71,8 +71,8 @@ void ComparisonApp::refreshStrip() {
     strip->restart(metricsShown ? stripPairs() : std::vector<QualityStrip::Pair>{});
 }
 
-void ComparisonApp::pauseStripForFastPlay() {
-    if (strip) strip->setPaused(mainPlaying && speedStep > 1);
+void ComparisonApp::pauseStripWhileMainPlays() {
+    if (strip) strip->setPaused(mainPlaying);
 }
 
 kit::Rectangle ComparisonApp::stripPlace() const {

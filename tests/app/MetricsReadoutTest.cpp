@@ -90,4 +90,24 @@ TEST(MetricsReadoutText, namesThePairAndPrintsEqualPicturesAsInfinite) {
               "frames 12 / 15   PSNR Y inf   PSNR inf   SSIM 1.0000");
 }
 
+// While main play runs the readout keeps the pair it measured last, and measures the pair
+// shown as soon as play stops.
+TEST_F(MetricsReadoutTest, waitsWhileMainPlayRunsAndMeasuresThePairWherePlayStops) {
+    player.key('m');
+    ASSERT_EQ(readoutFor(0, 0), expectedReadout(0, 0));
+    player.key(' ');
+    for (int i = 0; i < 20; ++i) {
+        player.frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(app.isMainPlaying());
+    EXPECT_EQ(app.getReadout()->latest().frame1, 0);
+    EXPECT_FALSE(app.getReadout()->pending());
+    player.key(' ');
+    player.frames();
+    const int stopped1 = player.shown(1), stopped2 = player.shown(2);
+    ASSERT_GT(stopped1, 10);
+    EXPECT_EQ(readoutFor(stopped1, stopped2), expectedReadout(stopped1, stopped2));
+}
+
 }  // namespace

@@ -138,12 +138,11 @@ TEST_F(QualityStripTest, measuresEveryPairAtTheOffsetAndAgainWhenAVideoMovesAlon
     expectStripOfPairs(completeStrip(), 10, 5);
 }
 
-TEST_F(QualityStripTest, waitsWhileMainPlayRunsAboveOneTimesAndGoesOnAfter) {
-    player.key('w');  // 2x
-    player.key(' ');
+TEST_F(QualityStripTest, waitsWhileMainPlayRunsAndGoesOnAfter) {
+    player.key(' ');  // at 1x
     player.frames();
     ASSERT_TRUE(app.isMainPlaying());
-    ASSERT_GT(app.getSpeedStep(), 1);
+    ASSERT_EQ(app.getSpeedStep(), 1);
     player.key('m');
     auto measured = [&] {
         const std::vector<QualityStrip::Value> values = app.getStrip()->values();
