@@ -40,6 +40,7 @@
 #include <sys/resource.h>
 
 #include "app/ComparisonApp.h"
+#include "app/SliderFrames.h"
 #include "gui/Canvas.h"
 #include "gui/Radio.h"
 #include "gui/Slider.h"
@@ -168,20 +169,26 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0;
     int frames = 0;
+    bool started = false;
     app->beforeUpdate = [&](BenchApp& a) {
         if (a.frame == 1) {
             a.setSpeedLabel(speed);
             if (metricsOn) a.keyPressed('m');
-            a.keyPressed(' ');
-            start = Clock::now();
-            a.updateMilliseconds = a.drawMilliseconds = 0;
-            frames = a.frame;
-            start1 = a.getVideo1().slider->getRangeValue();
-            start2 = a.getVideo2().slider->getRangeValue();
         }
+        // With "m" on, play starts once the readout has measured the pair shown: the
+        // figure is what "m" costs while playing, not the opening of its decoders.
+        if (started || (metricsOn && (!a.getReadout() || a.getReadout()->latest().frame1 < 0)))
+            return;
+        started = true;
+        a.keyPressed(' ');
+        start = Clock::now();
+        a.updateMilliseconds = a.drawMilliseconds = 0;
+        frames = a.frame;
+        start1 = a.getVideo1().slider->getRangeValue();
+        start2 = a.getVideo2().slider->getRangeValue();
     };
     app->afterDraw = [&](BenchApp& a) {
-        if (a.frame < 2) return;
+        if (!started || a.frame <= frames) return;
         // Stop a little before the end, where a video would stand still.
         const float margin = 2.0f * static_cast<float>(a.getSpeedStep()) + 2.0f;
         const float shorter = std::min(a.getVideo1().frameCount, a.getVideo2().frameCount);
@@ -229,7 +236,10 @@ int paced(const std::string& speed, const std::string& path1, const std::string&
         updates = a.frame;
     };
     app->afterDraw = [&](BenchApp& a) {
-        if (a.frame < 2 || a.getVideo1().slider->getRangeValue() - from < frames) return;
+        // Until that much video has played, or video 1 has reached its last frame.
+        const float at = a.getVideo1().slider->getRangeValue();
+        const bool atEnd = framepair::frameAt(at) >= a.getVideo1().frameCount - 1;
+        if (a.frame < 2 || (at - from < frames && !atEnd)) return;
         wall = millisecondsBetween(start, Clock::now()) / 1000;
         cpu = cpuSeconds() - cpuAtStart;
         to = a.getVideo1().slider->getRangeValue();
