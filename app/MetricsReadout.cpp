@@ -47,8 +47,8 @@ std::string MetricsReadout::error() const {
 }
 
 void MetricsReadout::run(std::string path1, std::string path2) {
-    // Playback keeps its speed; while it plays, the readout passes over the pairs it
-    // has no time for.
+    // Whatever else runs keeps its speed; the readout passes over the pairs it has no
+    // time for.
     lowerThisThreadsPriority();  // before the files open and their threads start
     metrics::FramePairs pairs;
     if (!pairs.open(path1, path2)) {
