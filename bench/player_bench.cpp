@@ -21,12 +21,15 @@
 //   player_bench paced SPEED VIDEO1 VIDEO2 S   main play at SPEED over S seconds of video,
 //                                              the window pacing its updates: updates per
 //                                              second, CPU time per 1000 pairs of frames
-//                                              shown, peak memory
+//                                              shown (all of it, and the frame loop's, the
+//                                              software renderer's and the other threads'
+//                                              shares), peak memory
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/ComparisonApp.h"
 #include "app/SliderFrames.h"
@@ -139,6 +143,40 @@ double cpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+/// CPU seconds of this process's threads now running, split by what they do: the main
+/// thread (the frame loop: update, drawing calls, buffer swap), the software renderer's
+/// own threads ("llvmpipe-N") and all others (decoding, reading ahead).
+struct ThreadCpu {
+    double main = 0, renderer = 0;
+};
+ThreadCpu threadCpuSeconds() {
+    ThreadCpu cpu;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    const std::string self = std::to_string(getpid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ... utime stime: fields 14 and 15, counted after the ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        const std::string comm = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14) utime = std::atof(field.c_str());
+            if (i == 15) stime = std::atof(field.c_str());
+        }
+        const double seconds = (utime + stime) / static_cast<double>(ticks);
+        if (task.path().filename() == self)
+            cpu.main += seconds;
+        else if (comm.rfind("llvmpipe", 0) == 0)
+            cpu.renderer += seconds;
+    }
+    return cpu;
+}
+
 /// Opens the window and runs the app in it; false when there is no display.
 bool runInWindow(std::unique_ptr<BenchApp> app, bool pacing = false) {
     kit::GlutWindow window;
@@ -224,6 +262,7 @@ int paced(const std::string& speed, const std::string& path1, const std::string&
     auto app = std::make_unique<BenchApp>(choiceOf(path1, path2));
     Clock::time_point start;
     double cpuAtStart = 0, cpu = 0, wall = 0;
+    ThreadCpu threadsAtStart, threads;
     float from = 0, to = 0;
     int updates = 0;
     app->beforeUpdate = [&](BenchApp& a) {
@@ -232,6 +271,7 @@ int paced(const std::string& speed, const std::string& path1, const std::string&
         a.keyPressed(' ');
         start = Clock::now();
         cpuAtStart = cpuSeconds();
+        threadsAtStart = threadCpuSeconds();
         from = a.getVideo1().slider->getRangeValue();
         updates = a.frame;
     };
@@ -242,6 +282,7 @@ int paced(const std::string& speed, const std::string& path1, const std::string&
         if (a.frame < 2 || (at - from < frames && !atEnd)) return;
         wall = millisecondsBetween(start, Clock::now()) / 1000;
         cpu = cpuSeconds() - cpuAtStart;
+        threads = threadCpuSeconds();
         to = a.getVideo1().slider->getRangeValue();
         updates = a.frame - updates;
         BenchApp::quit();
@@ -252,6 +293,13 @@ int paced(const std::string& speed, const std::string& path1, const std::string&
     figure("pairs_shown", pairs);
     figure("cpu_seconds_per_1000_pairs", pairs > 0 ? cpu / pairs * 1000 : 0);
     figure("peak_rss_mb", statusMegabytes("VmHWM:"));
+    if (pairs > 0) {
+        const double main = threads.main - threadsAtStart.main;
+        const double renderer = threads.renderer - threadsAtStart.renderer;
+        figure("main_thread_cpu_per_1000_pairs", main / pairs * 1000);
+        figure("renderer_threads_cpu_per_1000_pairs", renderer / pairs * 1000);
+        figure("other_threads_cpu_per_1000_pairs", (cpu - main - renderer) / pairs * 1000);
+    }
     return 0;
 }
 

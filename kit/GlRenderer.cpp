@@ -130,18 +130,28 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // A picture shown at its own size (a video frame shrunk to its place) is copied pixel
+    // for pixel: no texel is blended with its neighbours, and an untinted copy is also
+    // the cheapest thing a software renderer draws.
+    const std::optional<Rectangle> exact =
+        pixelForPixel(r, static_cast<int>(img.getWidth()), static_cast<int>(img.getHeight()));
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, white ? GL_REPLACE : GL_MODULATE);
     bindTexture(img, false);
+    const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     color(tint);
+    const Rectangle& place = exact ? *exact : r;
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
-    glVertex2f(r.x, r.y);
+    glVertex2f(place.x, place.y);
     glTexCoord2f(1, 0);
-    glVertex2f(r.x + r.width, r.y);
+    glVertex2f(place.x + place.width, place.y);
     glTexCoord2f(1, 1);
-    glVertex2f(r.x + r.width, r.y + r.height);
+    glVertex2f(place.x + place.width, place.y + place.height);
     glTexCoord2f(0, 1);
-    glVertex2f(r.x, r.y + r.height);
+    glVertex2f(place.x, place.y + place.height);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();

@@ -56,6 +56,18 @@ void Loop::markFrameTime() {
         }
     }
     lastFrameStart_ = now;
+    // Frames are due a period after the last one was due, not after it started: a frame
+    // that starts late (a wait that overslept, a slow frame) is followed by one that comes
+    // sooner, so the rate holds on average. More than a frame behind (paused, or frames
+    // slower than the rate) the count starts again from now instead of rushing to catch up.
+    const int target = runtimeState().targetFrameRate;
+    if (target <= 0) {
+        nextFrameDue_ = -1;
+        return;
+    }
+    const double period = 1.0 / target;
+    const bool behind = nextFrameDue_ < 0 || now - nextFrameDue_ > period;
+    nextFrameDue_ = behind ? now + period : nextFrameDue_ + period;
 }
 
 void Loop::frame() {
@@ -82,10 +94,8 @@ bool Loop::wantsFrame() const {
 }
 
 double Loop::secondsUntilNextFrame() const {
-    const int target = runtimeState().targetFrameRate;
-    if (target <= 0 || lastFrameStart_ < 0) return 0;
-    const double wait = 1.0 / target - (nowSeconds() - lastFrameStart_);
-    return std::max(0.0, wait);
+    if (runtimeState().targetFrameRate <= 0 || nextFrameDue_ < 0) return 0;
+    return std::max(0.0, nextFrameDue_ - nowSeconds());
 }
 
 void Loop::keyPressed(int key) {

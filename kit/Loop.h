@@ -51,7 +51,7 @@ public:
     static constexpr int kFramesAfterInput = 30;
 
     /// Seconds the caller should wait before the next frame to keep the target
-    /// frame rate (0 when there is none or the frame took longer).
+    /// frame rate on average (0 when there is none or the frame is already due).
     double secondsUntilNextFrame() const;
 
     App& app() { return *app_; }
@@ -69,6 +69,7 @@ private:
     bool quitRequested_ = false;
     int lastButton_ = 0;
     double lastFrameStart_ = -1;
+    double nextFrameDue_ = -1;  ///< when the next frame starts at the target rate
     int framesAfterInput_ = kFramesAfterInput;
 };
 

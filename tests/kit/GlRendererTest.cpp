@@ -79,4 +79,50 @@ TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
     EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
 }
 
+/// A picture of distinct pixels (every column and row its own colour) placed where a
+/// layout puts it: a fraction of a pixel off its own size and off whole pixels.
+class ExactPictureApp : public kit::App {
+public:
+    static constexpr int width = 64, height = 41;
+    static cv::Vec3b pixelAt(int x, int y) {
+        return {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6),
+                static_cast<std::uint8_t>((x * 7 + y * 13) % 256)};
+    }
+    void setup() override {
+        cv::Mat pixels(height, width, CV_8UC3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.at<cv::Vec3b>(y, x) = pixelAt(x, y);
+        image_.setFromPixels(pixels.data, width, height, kit::PixelFormat::bgr);
+    }
+    void draw() override {
+        kit::setBackground(kit::Color(0, 0, 0, 255));
+        image_.draw(10.3f, 12.0f, 64.0f, 40.625f);
+    }
+
+private:
+    kit::Image image_;
+};
+
+TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    testsupport::keepOpenGlDriverLoaded();
+    const std::string snapshot = testing::TempDir() + "gl-exact.png";
+    kit::GlutWindow window;
+    ASSERT_TRUE(window.setupOpenGL(100, 70, kit::GlutWindow::Mode::windowed, "exact"));
+    window.snapshotAfter(2, snapshot);
+    ASSERT_EQ(window.runApp(std::make_unique<ExactPictureApp>()), 0);
+
+    const cv::Mat screen = cv::imread(snapshot, cv::IMREAD_COLOR);
+    ASSERT_FALSE(screen.empty());
+    int wrong = 0;
+    for (int y = 0; y < ExactPictureApp::height; ++y)
+        for (int x = 0; x < ExactPictureApp::width; ++x)
+            wrong += screen.at<cv::Vec3b>(12 + y, 10 + x) != ExactPictureApp::pixelAt(x, y);
+    EXPECT_EQ(wrong, 0) << "of " << ExactPictureApp::width * ExactPictureApp::height << " pixels";
+    // Nothing drawn beyond the picture's own pixels.
+    EXPECT_EQ(screen.at<cv::Vec3b>(12 + ExactPictureApp::height, 30), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(screen.at<cv::Vec3b>(30, 10 + ExactPictureApp::width), cv::Vec3b(0, 0, 0));
+}
+
 }  // namespace
+

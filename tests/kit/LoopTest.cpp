@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <vector>
 
@@ -181,6 +184,22 @@ TEST_F(LoopTest, TargetFrameRateTellsHowLongToWait) {
     const double wait = loop.secondsUntilNextFrame();
     EXPECT_GT(wait, 0.0);
     EXPECT_LE(wait, 1.0 / 15);
+    kit::setFrameRate(0);
+}
+
+// Frames keep the target rate on average: a frame that starts late is followed by one
+// that comes as much sooner; one more than a frame behind does not make the next rush.
+TEST_F(LoopTest, AFrameStartedLateMakesTheNextComeSoonerButNeverInABurst) {
+    using std::chrono::milliseconds;
+    kit::Loop loop(std::make_unique<JournalApp>(), 100, 100);
+    kit::setFrameRate(10);  // one frame every 100 ms
+    loop.frame();
+    std::this_thread::sleep_for(milliseconds(130));  // 30 ms late
+    loop.frame();
+    EXPECT_LT(loop.secondsUntilNextFrame(), 0.080);  // the next is due 70 ms on, not 100
+    std::this_thread::sleep_for(milliseconds(350));  // far behind
+    loop.frame();
+    EXPECT_GT(loop.secondsUntilNextFrame(), 0.050);  // a whole period from now
     kit::setFrameRate(0);
 }
 
