@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
 
@@ -60,16 +62,24 @@ private:
     std::vector<kit::Image> images_;
 };
 
+/// The pixels of a real window of `width` x `height` after `app` drew its second frame;
+/// empty (and the test failed) when the window could not show them.
+cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height, const std::string& name) {
+    testsupport::keepOpenGlDriverLoaded();
+    const std::string snapshot = testing::TempDir() + "gl-" + name + ".png";
+    kit::GlutWindow window;
+    if (!window.setupOpenGL(width, height, kit::GlutWindow::Mode::windowed, name)) {
+        ADD_FAILURE() << "no window";
+        return {};
+    }
+    window.snapshotAfter(2, snapshot);
+    EXPECT_EQ(window.runApp(std::move(app)), 0);
+    return cv::imread(snapshot, cv::IMREAD_COLOR);
+}
+
 TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    testsupport::keepOpenGlDriverLoaded();
-    const std::string snapshot = testing::TempDir() + "gl-swatches.png";
-    kit::GlutWindow window;
-    ASSERT_TRUE(window.setupOpenGL(320, 60, kit::GlutWindow::Mode::windowed, "swatches"));
-    window.snapshotAfter(2, snapshot);
-    ASSERT_EQ(window.runApp(std::make_unique<SwatchApp>()), 0);
-
-    const cv::Mat screen = cv::imread(snapshot, cv::IMREAD_COLOR);
+    const cv::Mat screen = windowShowing(std::make_unique<SwatchApp>(), 320, 60, "swatches");
     ASSERT_FALSE(screen.empty());
     const std::vector<Swatch> all = swatches();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -105,14 +115,7 @@ private:
 
 TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    testsupport::keepOpenGlDriverLoaded();
-    const std::string snapshot = testing::TempDir() + "gl-exact.png";
-    kit::GlutWindow window;
-    ASSERT_TRUE(window.setupOpenGL(100, 70, kit::GlutWindow::Mode::windowed, "exact"));
-    window.snapshotAfter(2, snapshot);
-    ASSERT_EQ(window.runApp(std::make_unique<ExactPictureApp>()), 0);
-
-    const cv::Mat screen = cv::imread(snapshot, cv::IMREAD_COLOR);
+    const cv::Mat screen = windowShowing(std::make_unique<ExactPictureApp>(), 100, 70, "exact");
     ASSERT_FALSE(screen.empty());
     int wrong = 0;
     for (int y = 0; y < ExactPictureApp::height; ++y)
