@@ -96,7 +96,7 @@ void GlRenderer::resize(int width, int height) {
 
 void GlRenderer::clear(Color c) {
     glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth) {

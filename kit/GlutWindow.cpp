@@ -188,7 +188,9 @@ bool GlutWindow::setupOpenGL(int width, int height, Mode mode, const std::string
     char name[] = "framepair";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    // Everything is drawn flat, in order, with no depth test: no depth buffer to
+    // allocate and clear on every frame.
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(width, height);
     glutInitWindowPosition(0, 0);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
