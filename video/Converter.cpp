@@ -6,6 +6,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
+
 namespace video {
 namespace {
 
@@ -47,8 +49,18 @@ int guessedMatrix(int width, int height) {
     return width >= 1280 || height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
 }
 
+// A broken file can leave a number outside an FFmpeg enum's range in a frame's field;
+// loading it as the enum would be undefined, so the field is read as the int it is.
+template <typename Enum>
+int numberIn(const Enum& field) {
+    static_assert(sizeof(Enum) == sizeof(int));
+    int number = 0;
+    std::memcpy(&number, &field, sizeof number);
+    return number;
+}
+
 int matrixOf(const AVFrame* frame) {
-    switch (frame->colorspace) {
+    switch (numberIn(frame->colorspace)) {
         case AVCOL_SPC_BT709: return SWS_CS_ITU709;
         case AVCOL_SPC_BT470BG:
         case AVCOL_SPC_SMPTE170M: return SWS_CS_ITU601;
@@ -67,7 +79,7 @@ int matrixOf(const AVFrame* frame) {
 // outright. RGB pictures have no matrix (-1): their colours are copied as they are.
 void describeSource(const AVFrame* frame, int& format, int& matrix, bool& fullRange) {
     format = frame->format;
-    fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+    fullRange = numberIn(frame->color_range) == AVCOL_RANGE_JPEG;
     switch (format) {
         case AV_PIX_FMT_YUVJ420P:
             format = AV_PIX_FMT_YUV420P;
