@@ -22,7 +22,8 @@ constexpr int kMostFramesReordered = 16;  // a decoder holds back at most this m
 // The frame shown and the frames of the kRecentSeconds before it.
 int recentFramesFor(double frameRate) {
     double rate = frameRate > 0 ? frameRate : kAssumedFrameRate;
-    return std::clamp(static_cast<int>(std::ceil(rate * kRecentSeconds)) + 1, 2, 500);
+    // Clamped before it becomes an int: a broken file can state any rate at all.
+    return static_cast<int>(std::clamp(std::ceil(rate * kRecentSeconds) + 1, 2.0, 500.0));
 }
 
 }  // namespace
