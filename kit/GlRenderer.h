@@ -23,6 +23,9 @@ public:
     void enableAlphaBlending() override;
     void disableDepthTestAndLighting() override;
     void setSmoothing(bool on) override;
+
+private:
+    unsigned textureCopyProgram_ = 0;  // GLuint; 0 when the context has no shaders
 };
 
 }  // namespace kit
