@@ -89,19 +89,21 @@ GLuint compiledShader(GLenum type, const char* source) {
 /// A program that only copies the texture's texels: what fixed-function texturing does
 /// with GL_REPLACE, pixel for pixel, but a software renderer recognises it as a copy and
 /// draws a video frame in less than half the processor time. 0 when the context has no
-/// shaders (the fixed-function path is then used).
+/// shaders (the fixed-function path stays in use).
 GLuint makeTextureCopyProgram() {
     if (!GLEW_VERSION_2_0) return 0;
-    const GLuint vertex = compiledShader(GL_VERTEX_SHADER,
-                                         "void main() {\n"
-                                         "    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;\n"
-                                         "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
-                                         "}\n");
-    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER,
-                                           "uniform sampler2D picture;\n"
-                                           "void main() {\n"
-                                           "    gl_FragColor = texture2D(picture, gl_TexCoord[0].xy);\n"
-                                           "}\n");
+    const GLuint vertex =
+        compiledShader(GL_VERTEX_SHADER,
+                       "void main() {\n"
+                       "    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+                       "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                       "}\n");
+    const GLuint fragment =
+        compiledShader(GL_FRAGMENT_SHADER,
+                       "uniform sampler2D picture;\n"
+                       "void main() {\n"
+                       "    gl_FragColor = texture2D(picture, gl_TexCoord[0].xy);\n"
+                       "}\n");
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
@@ -123,7 +125,7 @@ GLuint makeTextureCopyProgram() {
 
 }  // namespace
 
-GlRenderer::GlRenderer() : textureCopyProgram_(makeTextureCopyProgram()) {
+GlRenderer::GlRenderer() {
     contextAlive = true;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -132,6 +134,12 @@ GlRenderer::GlRenderer() : textureCopyProgram_(makeTextureCopyProgram()) {
 // The texture-copy program belongs to the context and goes with it (the window, and so the
 // context, is gone before the renderer).
 GlRenderer::~GlRenderer() { contextAlive = false; }
+
+void GlRenderer::prepareTextureCopy() {
+    if (textureCopyTried_) return;
+    textureCopyTried_ = true;
+    textureCopyProgram_ = makeTextureCopyProgram();
+}
 
 void GlRenderer::resize(int width, int height) {
     glViewport(0, 0, width, height);

@@ -11,6 +11,12 @@ public:
     GlRenderer();
     ~GlRenderer() override;
 
+    /// Makes the program untinted pictures are then drawn with (a plain texture copy, the
+    /// same pixels as fixed-function texturing at less than half the processor time in
+    /// a software renderer). Compiling it takes a software renderer about 25 ms, so the
+    /// window calls this once the first pictures are up, not before them. Once only.
+    void prepareTextureCopy();
+
     /// Sets the viewport and projection for a drawing area of this size.
     void resize(int width, int height);
 
@@ -25,7 +31,8 @@ public:
     void setSmoothing(bool on) override;
 
 private:
-    unsigned textureCopyProgram_ = 0;  // GLuint; 0 when the context has no shaders
+    unsigned textureCopyProgram_ = 0;  // GLuint; 0 until prepared, or without shaders
+    bool textureCopyTried_ = false;
 };
 
 }  // namespace kit

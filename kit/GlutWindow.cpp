@@ -71,6 +71,8 @@ void onDisplay() {
         loop->requestQuit();
     }
     glutSwapBuffers();
+    if (glRenderer && getFrameNum() >= GlutWindow::framesBeforeTextureCopy)
+        glRenderer->prepareTextureCopy();
     leaveIfQuitRequested();
 }
 
