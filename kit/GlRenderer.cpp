@@ -75,57 +75,34 @@ void bindTexture(const Image& img, bool coverage) {
 
 void color(Color c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
-GLuint compiledShader(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE) return shader;
-    glDeleteShader(shader);
-    return 0;
-}
-
-/// A program that only copies the texture's texels: what fixed-function texturing does
-/// with GL_REPLACE, pixel for pixel, but a software renderer recognises it as a copy and
-/// draws a video frame in less than half the processor time. 0 when the context has no
-/// shaders (the fixed-function path stays in use).
+/// A fragment program that only copies the texture's texels: what fixed-function texturing
+/// does with GL_REPLACE, pixel for pixel, but a software renderer recognises a plain copy
+/// and draws a video frame in less than half the processor time. An assembly program: it
+/// is ready in about 2 ms, where compiling the same in GLSL takes a software renderer
+/// 25-30 ms before the first picture. 0 when the driver has no fragment programs
+/// (fixed-function texturing is then used).
 GLuint makeTextureCopyProgram() {
-    if (!GLEW_VERSION_2_0) return 0;
-    const GLuint vertex =
-        compiledShader(GL_VERTEX_SHADER,
-                       "void main() {\n"
-                       "    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;\n"
-                       "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
-                       "}\n");
-    const GLuint fragment =
-        compiledShader(GL_FRAGMENT_SHADER,
-                       "uniform sampler2D picture;\n"
-                       "void main() {\n"
-                       "    gl_FragColor = texture2D(picture, gl_TexCoord[0].xy);\n"
-                       "}\n");
+    if (!GLEW_ARB_fragment_program) return 0;
+    static const char source[] =
+        "!!ARBfp1.0\n"
+        "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
+        "END\n";
     GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    // Attached shaders live as long as the program; unattached ones go now.
-    if (vertex) glDeleteShader(vertex);
-    if (fragment) glDeleteShader(fragment);
-    return program;
+    glGenProgramsARB(1, &program);
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+    glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, sizeof source - 1,
+                       source);
+    GLint errorPosition = -1;
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
+    if (errorPosition == -1) return program;
+    glDeleteProgramsARB(1, &program);
+    return 0;
 }
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer() : textureCopyProgram_(makeTextureCopyProgram()) {
     contextAlive = true;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -134,12 +111,6 @@ GlRenderer::GlRenderer() {
 // The texture-copy program belongs to the context and goes with it (the window, and so the
 // context, is gone before the renderer).
 GlRenderer::~GlRenderer() { contextAlive = false; }
-
-void GlRenderer::prepareTextureCopy() {
-    if (textureCopyTried_) return;
-    textureCopyTried_ = true;
-    textureCopyProgram_ = makeTextureCopyProgram();
-}
 
 void GlRenderer::resize(int width, int height) {
     glViewport(0, 0, width, height);
@@ -198,9 +169,11 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     color(tint);
-    // The texture unit is 0, the sampler's default: the program needs no uniform set.
     const bool copying = white && textureCopyProgram_;
-    if (copying) glUseProgram(textureCopyProgram_);
+    if (copying) {  // disabled again by glPopAttrib()
+        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, textureCopyProgram_);
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    }
     const Rectangle& place = exact ? *exact : r;
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
@@ -212,7 +185,6 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     glTexCoord2f(0, 1);
     glVertex2f(place.x, place.y + place.height);
     glEnd();
-    if (copying) glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
 }

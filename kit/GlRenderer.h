@@ -11,12 +11,6 @@ public:
     GlRenderer();
     ~GlRenderer() override;
 
-    /// Makes the program untinted pictures are then drawn with (a plain texture copy, the
-    /// same pixels as fixed-function texturing at less than half the processor time in
-    /// a software renderer). Compiling it takes a software renderer about 25 ms, so the
-    /// window calls this once the first pictures are up, not before them. Once only.
-    void prepareTextureCopy();
-
     /// Sets the viewport and projection for a drawing area of this size.
     void resize(int width, int height);
 
@@ -31,8 +25,7 @@ public:
     void setSmoothing(bool on) override;
 
 private:
-    unsigned textureCopyProgram_ = 0;  // GLuint; 0 until prepared, or without shaders
-    bool textureCopyTried_ = false;
+    unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs
 };
 
 }  // namespace kit

@@ -71,8 +71,6 @@ void onDisplay() {
         loop->requestQuit();
     }
     glutSwapBuffers();
-    if (glRenderer && getFrameNum() >= GlutWindow::framesBeforeTextureCopy)
-        glRenderer->prepareTextureCopy();
     leaveIfQuitRequested();
 }
 

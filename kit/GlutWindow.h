@@ -12,11 +12,6 @@ class GlutWindow {
 public:
     enum class Mode { windowed, fullscreen };
 
-    /// The renderer's texture-copy program is compiled after this many frames: by then
-    /// the first pictures are on screen, and compiling (about 25 ms in a software
-    /// renderer) does not hold them up. Until then pictures are drawn without it.
-    static constexpr unsigned long long framesBeforeTextureCopy = 30;
-
     /// Opens the window; false (with one line printed) when there is no display.
     bool setupOpenGL(int width, int height, Mode mode, const std::string& title = "framepair");
 

@@ -62,48 +62,31 @@ private:
     std::vector<kit::Image> images_;
 };
 
-/// The two ways the window draws a picture, by the frame it is drawn in: the first
-/// frames with fixed-function texturing, later ones with the texture-copy program.
-struct DrawingPath {
-    const char* name;
-    int frame;
-};
-const DrawingPath drawingPaths[] = {
-    {"fixed-function texturing", 2},
-    {"texture-copy program", static_cast<int>(kit::GlutWindow::framesBeforeTextureCopy) + 2},
-};
-
-/// The pixels of a real window of `width` x `height` after `app` drew frame `frame`;
+/// The pixels of a real window of `width` x `height` after `app` drew its second frame;
 /// empty (and the test failed) when the window could not show them.
-cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height, const std::string& name,
-                      int frame) {
+cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height, const std::string& name) {
     testsupport::keepOpenGlDriverLoaded();
-    const std::string snapshot =
-        testing::TempDir() + "gl-" + name + "-" + std::to_string(frame) + ".png";
+    const std::string snapshot = testing::TempDir() + "gl-" + name + ".png";
     kit::GlutWindow window;
     if (!window.setupOpenGL(width, height, kit::GlutWindow::Mode::windowed, name)) {
         ADD_FAILURE() << "no window";
         return {};
     }
-    window.snapshotAfter(frame, snapshot);
+    window.snapshotAfter(2, snapshot);
     EXPECT_EQ(window.runApp(std::move(app)), 0);
     return cv::imread(snapshot, cv::IMREAD_COLOR);
 }
 
 TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    for (const DrawingPath& path : drawingPaths) {
-        SCOPED_TRACE(path.name);
-        const cv::Mat screen =
-            windowShowing(std::make_unique<SwatchApp>(), 320, 60, "swatches", path.frame);
-        ASSERT_FALSE(screen.empty());
-        const std::vector<Swatch> all = swatches();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const cv::Vec3b shown = screen.at<cv::Vec3b>(30, 30 + 50 * static_cast<int>(i));
-            EXPECT_EQ(shown, all[i].expected) << all[i].name;
-        }
-        EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
+    const cv::Mat screen = windowShowing(std::make_unique<SwatchApp>(), 320, 60, "swatches");
+    ASSERT_FALSE(screen.empty());
+    const std::vector<Swatch> all = swatches();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const cv::Vec3b shown = screen.at<cv::Vec3b>(30, 30 + 50 * static_cast<int>(i));
+        EXPECT_EQ(shown, all[i].expected) << all[i].name;
     }
+    EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
 }
 
 /// A picture of distinct pixels (every column and row its own colour) placed where a
@@ -132,21 +115,17 @@ private:
 
 TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    for (const DrawingPath& path : drawingPaths) {
-        SCOPED_TRACE(path.name);
-        const cv::Mat screen =
-            windowShowing(std::make_unique<ExactPictureApp>(), 100, 70, "exact", path.frame);
-        ASSERT_FALSE(screen.empty());
-        int wrong = 0;
-        for (int y = 0; y < ExactPictureApp::height; ++y)
-            for (int x = 0; x < ExactPictureApp::width; ++x)
-                wrong += screen.at<cv::Vec3b>(12 + y, 10 + x) != ExactPictureApp::pixelAt(x, y);
-        EXPECT_EQ(wrong, 0) << "of " << ExactPictureApp::width * ExactPictureApp::height
-                            << " pixels";
-        // Nothing drawn beyond the picture's own pixels.
-        EXPECT_EQ(screen.at<cv::Vec3b>(12 + ExactPictureApp::height, 30), cv::Vec3b(0, 0, 0));
-        EXPECT_EQ(screen.at<cv::Vec3b>(30, 10 + ExactPictureApp::width), cv::Vec3b(0, 0, 0));
-    }
+    const cv::Mat screen = windowShowing(std::make_unique<ExactPictureApp>(), 100, 70, "exact");
+    ASSERT_FALSE(screen.empty());
+    int wrong = 0;
+    for (int y = 0; y < ExactPictureApp::height; ++y)
+        for (int x = 0; x < ExactPictureApp::width; ++x)
+            wrong += screen.at<cv::Vec3b>(12 + y, 10 + x) != ExactPictureApp::pixelAt(x, y);
+    EXPECT_EQ(wrong, 0) << "of " << ExactPictureApp::width * ExactPictureApp::height << " pixels";
+    // Nothing drawn beyond the picture's own pixels.
+    EXPECT_EQ(screen.at<cv::Vec3b>(12 + ExactPictureApp::height, 30), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(screen.at<cv::Vec3b>(30, 10 + ExactPictureApp::width), cv::Vec3b(0, 0, 0));
 }
 
 }  // namespace
+
