@@ -44,9 +44,11 @@ bool ComparisonApp::openVideos() {
     choice.path2 = path2;
     // Both files open at the same time: most of opening is decoding, which one file
     // alone does not spread over the machine's cores.
-    std::future<bool> second = std::async(
-        std::launch::async, [this, &path2] { return video2.open(path2, largestSpeedStep()); });
-    video1.open(path1, largestSpeedStep());
+    const int framesReadAhead = ReadAhead::kRunsHeld * largestSpeedStep();
+    std::future<bool> second = std::async(std::launch::async, [this, &path2, framesReadAhead] {
+        return video2.open(path2, framesReadAhead);
+    });
+    video1.open(path1, framesReadAhead);
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.

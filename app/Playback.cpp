@@ -73,20 +73,24 @@ void ComparisonApp::playMain() {
     for (const Step& step : steps)
         if (!timeSync.isOn() && (step.moves ? step.count : 0) != mainMoved) stripStale = true;
 
-    // The next update's frames are read while the window draws this one.
+    // The next update's frames are read while the window draws this one, and the
+    // runs after them too while each update moves a video by the same number of
+    // frames (time-locked videos of different rates move by varying numbers).
     const float nextMain = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
                                     timeSlider->getMaximum());
     for (VideoLane* lane : lanes()) {
         const int shown = lane->shownFrame();
         const int count = framesToMove(*lane, shown, nextMain);
-        if (count > 0) lane->readAhead.start(lane->source, shown + 1, count);
+        if (count > 0) lane->readAhead.start(lane->source, shown + 1, count, !timeSync.isOn());
     }
 }
 
 void ComparisonApp::update() {
     if (!videosFound) return;
-    // Frames read ahead are finished before anything else uses the sources.
-    for (VideoLane* lane : lanes()) lane->readAhead.finish();
+    // Main play goes on reading ahead through the update; otherwise the reading
+    // stops before anything else uses the sources.
+    if (!mainPlaying)
+        for (VideoLane* lane : lanes()) lane->readAhead.finish();
     adoptFinalFrameCounts();
     finishAlignment();
     mainPosition = timeSlider->getRangeValue();

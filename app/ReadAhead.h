@@ -1,5 +1,9 @@
 #pragma once
-#include <future>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <opencv2/core/mat.hpp>
 
@@ -13,14 +17,20 @@ namespace framepair {
 /// cannot be read.
 bool readFrames(video::VideoSource& source, int count, cv::Mat& picture);
 
-/// The frames one update of main play will show, read on a helper thread
-/// while the window draws the update before, so decoding and drawing overlap.
+/// The frames the next updates of main play will show, read on a thread of
+/// their own so that decoding goes on while the window draws and waits.
 ///
-/// A read is started with the frame the source stands at and the number of
-/// frames to read; the update that follows takes it only when it would have
-/// read exactly those frames itself. Frames read ahead and not taken are put
-/// back: the source is sought back to where the read started, so every other
-/// use of the source finds it where the shown frame left it.
+/// Frames are read in runs of `count` (one update's frames, the last converted).
+/// Reading on, the thread reads run after run while it is at most two runs
+/// ahead of the one taken last: a video whose frames came quicker is not held
+/// back by the other one, and no update stops and restarts its decoder. An
+/// update takes a run only when it would have read exactly those frames itself.
+/// Frames read ahead and not taken are put back: the source is sought back to
+/// the first of them, so every other use of the source finds it where the shown
+/// frame left it.
+///
+/// While a thread reads, the source belongs to it: anything else that uses the
+/// source first calls finish(), putBack() or forget().
 class ReadAhead {
 public:
     ReadAhead() = default;
@@ -28,27 +38,48 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead() { forget(); }
 
-    /// Starts reading `count` frames from `source`, whose next frame is `firstFrame`.
-    void start(video::VideoSource& source, int firstFrame, int count);
-    /// Whether frames read ahead from `firstFrame`, `count` of them, are held
-    /// (waiting for the read first).
+    /// Runs read and not taken, at most: the source is read that many runs ahead.
+    static constexpr int kRunsHeld = 2;
+
+    /// Reads `count` frames from `source`, whose next frame is `firstFrame`, and
+    /// with `readOn` the runs after them too. Nothing changes when the runs read
+    /// or under way already go on from there that way.
+    void start(video::VideoSource& source, int firstFrame, int count, bool readOn);
+    /// Whether the next run is the one from `firstFrame`, `count` frames long
+    /// (waiting for it to be read first).
     bool holds(int firstFrame, int count);
-    /// Hands over the held read: whether its last frame was read, and its picture.
+    /// Hands over the next run: whether its last frame was read, and its picture.
     bool take(cv::Mat& picture);
     /// Puts frames read ahead and not taken back into the source.
     void putBack();
     /// Drops frames read ahead without moving the source (it is about to be sought).
     void forget();
-    /// Waits for the read under way, if any: afterwards the source may be used.
+    /// Stops the reading (after the frame under way): afterwards the source may
+    /// be used. Runs already read stay held.
     void finish();
 
 private:
-    video::VideoSource* source_ = nullptr;  ///< set while a read is held
-    std::future<bool> reading_;
-    cv::Mat picture_;
-    bool read_ = false;
-    int firstFrame_ = 0;
+    struct Run {
+        int firstFrame = 0;
+        cv::Mat picture;
+        bool read = false;
+    };
+    void readRuns();  // the thread
+    bool readRun(Run& run);
+    int firstNotTaken() const;  ///< the first frame of the runs held, or of the next run
+
+    video::VideoSource* source_ = nullptr;  ///< set while runs are held or read
     int count_ = 0;
+    bool readOn_ = false;
+    int nextFirst_ = 0;   ///< the first frame of the next run to read
+    int sourceNext_ = 0;  ///< the frame the source delivers next (the thread's while it reads)
+    cv::Mat spare_;       ///< a picture taken and replaced, read into again
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Run> runs_;  ///< read and not taken, oldest first
+    std::atomic<bool> stopping_{false};
+    bool reading_ = false;  ///< the thread reads or may read another run
 };
 
 }  // namespace framepair

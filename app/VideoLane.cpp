@@ -24,7 +24,7 @@ double VideoLane::proportions() const { return source.displayAspectRatio(); }
 bool VideoLane::open(const std::string& path, int framesReadAhead) {
     filePath = path;
     source.setPixelLayout(video::PixelLayout::bgrx);
-    // Main play reads up to one update ahead of the frame shown (ReadAhead).
+    // Main play reads a few updates ahead of the frame shown (ReadAhead).
     source.setFramesReadAhead(framesReadAhead);
     return source.open(path);
 }
@@ -47,6 +47,8 @@ bool VideoLane::fitPicture(int width, int height) {
     if (width == fittedWidth && height == fittedHeight) return false;
     fittedWidth = width;
     fittedHeight = height;
+    // Frames read ahead at the old size are read again at the new one.
+    readAhead.putBack();
     source.setLargestPictureSize(width, height);
     return true;
 }

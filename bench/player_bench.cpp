@@ -15,6 +15,9 @@
 //   player_bench open VIDEO1 VIDEO2            time to the first frames shown, peak memory
 //   player_bench decode VIDEO1 VIDEO2 STEP     the two video sources alone, read as main
 //                                              play reads them
+//   player_bench pause SPEED VIDEO1 VIDEO2     main play at SPEED for 20 updates, then a
+//                                              pause, a step back and a step forward: the
+//                                              time each takes to show
 //   player_bench openfloor VIDEO1 VIDEO2       open and decode one frame of each with the
 //                                              decoder alone; when the video source knows
 //                                              the frame count
@@ -205,7 +208,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views));
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
-    double updating = 0, drawing = 0;
+    double updating = 0, drawing = 0, cpuAtStart = 0, cpu = 0;
     int frames = 0;
     bool started = false;
     app->beforeUpdate = [&](BenchApp& a) {
@@ -220,6 +223,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
         started = true;
         a.keyPressed(' ');
         start = Clock::now();
+        cpuAtStart = cpuSeconds();
         a.updateMilliseconds = a.drawMilliseconds = 0;
         frames = a.frame;
         start1 = a.getVideo1().slider->getRangeValue();
@@ -232,6 +236,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
         const float shorter = std::min(a.getVideo1().frameCount, a.getVideo2().frameCount);
         if (a.getVideo1().slider->getRangeValue() + margin < shorter) return;
         end = Clock::now();
+        cpu = cpuSeconds() - cpuAtStart;
         frames = a.frame - frames;
         updating = a.updateMilliseconds;
         drawing = a.drawMilliseconds;
@@ -243,6 +248,10 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     const double seconds = millisecondsBetween(start, end) / 1000.0;
     figure("frames_per_video", (end1 - start1 + end2 - start2) / 2);
     figure("frames_per_second_per_video", (end1 - start1 + end2 - start2) / 2 / seconds);
+    // The processor time of the whole process while it played: per frame decoded (both
+    // videos), and in cores kept busy.
+    figure("cpu_ms_per_frame_decoded", cpu * 1000 / std::max(1.0f, end1 - start1 + end2 - start2));
+    figure("cores_busy", cpu / seconds);
     figure("update_ms_per_frame", updating / std::max(1, frames));
     figure("draw_ms_per_frame", drawing / std::max(1, frames));
     figure("other_ms_per_frame", (seconds * 1000 - updating - drawing) / std::max(1, frames));
@@ -468,6 +477,40 @@ int decode(const std::string& path1, const std::string& path2, int step) {
     return 0;
 }
 
+/// A pause after main play at SPEED for 20 updates, then a step back and a step forward:
+/// the time from each key to the end of the update that draws its result (a pause puts
+/// the frames read ahead back into the sources).
+int pauseAfterPlay(const std::string& speed, const std::string& path1, const std::string& path2) {
+    auto app = std::make_unique<BenchApp>(
+        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), {}});
+    const char keys[] = {' ', 'a', 'd'};
+    const char* names[] = {"pause_ms", "step_back_after_ms", "step_forward_after_ms"};
+    double times[3] = {};
+    int played = 0, pressed = -1, pausedAt = -1;
+    Clock::time_point start;
+    app->beforeUpdate = [&](BenchApp& a) {
+        if (a.frame == 1) {
+            a.setSpeedLabel(speed);
+            a.keyPressed(' ');
+        } else if (a.frame < 1 || (a.isMainPlaying() && ++played < 20)) {
+            return;
+        } else if (pressed < 2) {
+            if (pressed < 0) pausedAt = a.getVideo1().shownFrame();
+            start = Clock::now();
+            a.keyPressed(keys[++pressed]);
+        }
+    };
+    app->afterDraw = [&](BenchApp&) {
+        if (pressed < 0 || times[pressed] > 0) return;
+        times[pressed] = millisecondsBetween(start, Clock::now());
+        if (pressed == 2) BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    figure("paused_at_frame", pausedAt);
+    for (int i = 0; i < 3; ++i) figure(names[i], times[i]);
+    return 0;
+}
+
 int openFloor(const std::string& path1, const std::string& path2) {
     cv::Mat bgr;
     const auto start = Clock::now();
@@ -511,6 +554,8 @@ int main(int argc, char** argv) {
         status = decode(args[1], args[2], std::atoi(args[3].c_str()));
     else if (args.size() == 5 && args[0] == "paced")
         status = paced(args[1], args[2], args[3], std::atof(args[4].c_str()));
+    else if (args.size() == 4 && args[0] == "pause")
+        status = pauseAfterPlay(args[1], args[2], args[3]);
     else if (args.size() == 3 && args[0] == "openfloor")
         status = openFloor(args[1], args[2]);
     std::cout.rdbuf(output);

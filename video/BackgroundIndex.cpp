@@ -32,6 +32,8 @@ void BackgroundIndex::cancel() {
 }
 
 const FrameIndex& BackgroundIndex::wait() {
+    // A player's frame loop and its reading thread may both wait for the index.
+    std::lock_guard<std::mutex> lock(joining_);
     if (thread_.joinable()) thread_.join();
     return index_;
 }

@@ -3,6 +3,7 @@
 #include "video/FrameIndex.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -21,7 +22,8 @@ public:
     // Stops the reading and forgets the index.
     void cancel();
     bool ready() const { return finished_; }
-    // Waits for the index; it is empty when the file could not be indexed.
+    // Waits for the index; it is empty when the file could not be indexed. Several
+    // threads may wait at once.
     const FrameIndex& wait();
     // The index once it is built, without waiting (nullptr before): unlike wait(), safe
     // to call from several threads at once.
@@ -29,6 +31,7 @@ public:
 
 private:
     std::thread thread_;
+    std::mutex joining_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
     FrameIndex index_;  // written only by the thread until finished_ is set
