@@ -136,6 +136,13 @@ public:
     bool isAnimating() const override { return true; }
 };
 
+/// Minor page faults this process has had so far (memory touched for the first time).
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 /// CPU time this process has used (all its threads), in seconds.
 double cpuSeconds() {
     rusage usage{};
@@ -209,6 +216,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0, cpuAtStart = 0, cpu = 0;
+    long faultsAtStart = 0, faults = 0;
     int frames = 0;
     bool started = false;
     app->beforeUpdate = [&](BenchApp& a) {
@@ -224,6 +232,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
         a.keyPressed(' ');
         start = Clock::now();
         cpuAtStart = cpuSeconds();
+        faultsAtStart = minorFaults();
         a.updateMilliseconds = a.drawMilliseconds = 0;
         frames = a.frame;
         start1 = a.getVideo1().slider->getRangeValue();
@@ -237,6 +246,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
         if (a.getVideo1().slider->getRangeValue() + margin < shorter) return;
         end = Clock::now();
         cpu = cpuSeconds() - cpuAtStart;
+        faults = minorFaults() - faultsAtStart;
         frames = a.frame - frames;
         updating = a.updateMilliseconds;
         drawing = a.drawMilliseconds;
@@ -252,6 +262,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     // videos), and in cores kept busy.
     figure("cpu_ms_per_frame_decoded", cpu * 1000 / std::max(1.0f, end1 - start1 + end2 - start2));
     figure("cores_busy", cpu / seconds);
+    figure("minor_faults_during_play", static_cast<double>(faults));
     figure("update_ms_per_frame", updating / std::max(1, frames));
     figure("draw_ms_per_frame", drawing / std::max(1, frames));
     figure("other_ms_per_frame", (seconds * 1000 - updating - drawing) / std::max(1, frames));

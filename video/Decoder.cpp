@@ -17,7 +17,8 @@ namespace video {
 // The codec's frame allocation: a frame larger than the bounds (a damaged or crafted frame
 // header claiming a huge picture in the middle of a stream) is refused before the codec
 // allocates and decodes it, and its size kept for the message. The size checked is the
-// picture's, as the frames the source delivers are checked. Called on the codec's own
+// picture's, as the frames the source delivers are checked. Large frames go into memory
+// backed by huge pages where the kernel allows (FramePool). Called on the codec's own
 // threads when it decodes with several.
 int Decoder::allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags) {
     if (!pictureWithinBounds(codec->width, codec->height)) {
@@ -26,6 +27,7 @@ int Decoder::allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags) {
         decoder->refusedHeight_ = codec->height;
         return AVERROR(EINVAL);
     }
+    if (static_cast<Decoder*>(codec->opaque)->framePool_.allocate(codec, frame)) return 0;
     return avcodec_default_get_buffer2(codec, frame, flags);
 }
 

@@ -2,6 +2,7 @@
 
 #include "video/Converter.h"
 #include "video/FrameIndex.h"
+#include "video/FramePool.h"
 #include "video/InputFile.h"
 #include "video/PixelLayout.h"
 #include "video/PlanesConverter.h"
@@ -102,6 +103,7 @@ public:
 private:
     static int allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags);
 
+    FramePool framePool_;  // room for the codec's large frames
     InputFile input_;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;

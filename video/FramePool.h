@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+
+struct AVBufferPool;
+struct AVCodecContext;
+struct AVFrame;
+
+namespace video {
+
+// Room for a codec's decoded frames, in memory the kernel may back with huge pages.
+//
+// A player keeps many large frames at once (those read ahead, those kept for stepping
+// back), so at the start of play the codec asks for dozens of new frame buffers. Memory
+// written for the first time costs a page fault for every 4 KB; on a virtual machine a
+// fault is dear (about 12 µs, some 0.4 s for the 160 MB two 1080p videos fill when fast
+// play starts), where a 2 MB huge page covers 512 of them in one. Each buffer holds all
+// the planes of one frame, starts on a 2 MB boundary and is a whole number of 2 MB long;
+// buffers are used again once the codec and the kept frames let go of them.
+//
+// Only frames of at least 2 MB whose planes are laid out in memory the usual way are
+// given room here; allocate() declines the rest (small frames, palettes, hardware frames)
+// and the codec's own allocation serves them.
+class FramePool {
+public:
+    FramePool() = default;
+    ~FramePool();
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+
+    // Gives `frame` (its format, width and height set by the codec) planes laid out as
+    // the codec needs them; false when this pool does not serve such frames, or there is
+    // no memory. Safe to call from the codec's several decoding threads at once.
+    bool allocate(AVCodecContext* codec, AVFrame* frame);
+
+    // Whether the kernel can back memory with huge pages on request (read once).
+    static bool hugePagesOnRequest();
+
+private:
+    struct Layout {
+        int format = -1, width = 0, height = 0;
+        int linesizes[4] = {};
+        std::size_t offsets[4] = {};  // of each plane from the start of the buffer
+        int planes = 0;
+        std::size_t bytes = 0;  // of the buffer, padding and rounding included
+    };
+    bool layOut(AVCodecContext* codec, const AVFrame* frame, Layout& layout) const;
+
+    std::mutex mutex_;  // guards the layout and the pool, which change with the picture size
+    Layout layout_;
+    AVBufferPool* pool_ = nullptr;
+};
+
+}  // namespace video
