@@ -10,6 +10,8 @@ extern "C" {
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -28,32 +30,74 @@ std::size_t roundedUp(std::size_t value, std::size_t multiple) {
     return (value + multiple - 1) / multiple * multiple;
 }
 
-void releaseHugeBuffer(void* bytes, uint8_t* data) {
-    munmap(data, reinterpret_cast<std::uintptr_t>(bytes));
-}
+// Address space is reserved for many buffers at once and the buffers are carved from it
+// one after the other, so they share huge pages instead of each rounding up to whole ones;
+// the kernel backs only the pages written.
+constexpr std::size_t kSlabBytes = std::size_t{64} << 20;
 
-// A buffer of `bytes` (a multiple of 2 MB) on a 2 MB boundary, marked for huge pages.
-AVBufferRef* allocateHugeBuffer(std::size_t bytes) {
+}  // namespace
+
+// A stretch of address space the buffers are carved from. It goes when the pool has moved
+// on to another and the last buffer carved from it is freed.
+struct FramePool::Slab {
+    uint8_t* start = nullptr;
+    std::size_t bytes = 0;
+    std::size_t carved = 0;     // only the pool carves, under its lock
+    std::atomic<int> users{1};  // buffers not freed, and the pool while it carves here
+
+    void release() {
+        if (--users > 0) return;
+        munmap(start, bytes);
+        delete this;
+    }
+};
+
+namespace {
+
+void releaseBuffer(void* slab, uint8_t*) { static_cast<FramePool::Slab*>(slab)->release(); }
+
+}  // namespace
+
+FramePool::Slab* FramePool::newSlab(std::size_t bytes) {
     void* region = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (region == MAP_FAILED) return nullptr;
     auto* first = static_cast<uint8_t*>(region);
     auto* start =
         reinterpret_cast<uint8_t*>(roundedUp(reinterpret_cast<std::uintptr_t>(first), kHugePage));
-    // The slack before the boundary and after the buffer goes back.
+    // The slack before the boundary and after the slab goes back.
     if (start > first) munmap(first, static_cast<std::size_t>(start - first));
     const std::size_t after = static_cast<std::size_t>(first + bytes + kHugePage - (start + bytes));
     if (after > 0) munmap(start + bytes, after);
-    madvise(start, bytes, MADV_HUGEPAGE);  // a hint: without it the buffer still works
-    AVBufferRef* buffer =
-        av_buffer_create(start, bytes, releaseHugeBuffer, reinterpret_cast<void*>(bytes), 0);
-    if (!buffer) munmap(start, bytes);
+    madvise(start, bytes, MADV_HUGEPAGE);  // a hint: without it the slab still works
+    Slab* slab = new Slab;
+    slab->start = start;
+    slab->bytes = bytes;
+    return slab;
+}
+
+// Called by the pool (from allocate(), under the lock) when it has no free buffer.
+AVBufferRef* FramePool::carveBuffer(void* pool, std::size_t bytes) {
+    auto* self = static_cast<FramePool*>(pool);
+    Slab*& slab = self->slab_;
+    if (!slab || slab->carved + bytes > slab->bytes) {
+        Slab* next = newSlab(std::max(kSlabBytes, roundedUp(bytes, kHugePage)));
+        if (!next) return nullptr;
+        if (slab) slab->release();
+        slab = next;
+    }
+    uint8_t* data = slab->start + slab->carved;
+    AVBufferRef* buffer = av_buffer_create(data, bytes, releaseBuffer, slab, 0);
+    if (!buffer) return nullptr;
+    slab->carved += bytes;
+    ++slab->users;
     return buffer;
 }
 
-}  // namespace
-
-FramePool::~FramePool() { av_buffer_pool_uninit(&pool_); }
+FramePool::~FramePool() {
+    av_buffer_pool_uninit(&pool_);
+    if (slab_) slab_->release();
+}
 
 bool FramePool::hugePagesOnRequest() {
     static const bool onRequest = [] {
@@ -97,10 +141,9 @@ bool FramePool::layOut(AVCodecContext* codec, const AVFrame* frame, Layout& layo
         offset = roundedUp(offset + planeBytes[i] + kPlanePadding, kPlaneAlignment);
         layout.planes = i + 1;
     }
-    // Small frames gain nothing from huge pages, and a frame a little over a whole number
-    // of them would waste much of the last one.
-    layout.bytes = roundedUp(offset, kHugePage);
-    return offset >= kHugePage && layout.bytes - offset <= offset / 2;
+    // Small frames gain nothing from huge pages.
+    layout.bytes = offset;
+    return offset >= kHugePage;
 }
 
 bool FramePool::allocate(AVCodecContext* codec, AVFrame* frame) {
@@ -114,7 +157,7 @@ bool FramePool::allocate(AVCodecContext* codec, AVFrame* frame) {
         av_buffer_pool_uninit(&pool_);
         Layout layout;
         if (layOut(codec, frame, layout))
-            pool_ = av_buffer_pool_init(layout.bytes, allocateHugeBuffer);
+            pool_ = av_buffer_pool_init2(layout.bytes, this, carveBuffer, nullptr);
         layout.format = frame->format;
         layout.width = frame->width;
         layout.height = frame->height;

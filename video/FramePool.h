@@ -4,6 +4,7 @@
 #include <mutex>
 
 struct AVBufferPool;
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVFrame;
 
@@ -16,8 +17,9 @@ namespace video {
 // written for the first time costs a page fault for every 4 KB; on a virtual machine a
 // fault is dear (about 12 µs, some 0.4 s for the 160 MB two 1080p videos fill when fast
 // play starts), where a 2 MB huge page covers 512 of them in one. Each buffer holds all
-// the planes of one frame, starts on a 2 MB boundary and is a whole number of 2 MB long;
-// buffers are used again once the codec and the kept frames let go of them.
+// the planes of one frame; the buffers are carved one after another from 64 MB stretches
+// of address space that start on a 2 MB boundary (the kernel backs only what is written),
+// and are used again once the codec and the kept frames let go of them.
 //
 // Only frames of at least 2 MB whose planes are laid out in memory the usual way are
 // given room here; allocate() declines the rest (small frames, palettes, hardware frames)
@@ -37,6 +39,8 @@ public:
     // Whether the kernel can back memory with huge pages on request (read once).
     static bool hugePagesOnRequest();
 
+    struct Slab;
+
 private:
     struct Layout {
         int format = -1, width = 0, height = 0;
@@ -46,10 +50,13 @@ private:
         std::size_t bytes = 0;  // of the buffer, padding and rounding included
     };
     bool layOut(AVCodecContext* codec, const AVFrame* frame, Layout& layout) const;
+    static Slab* newSlab(std::size_t bytes);
+    static AVBufferRef* carveBuffer(void* pool, std::size_t bytes);
 
     std::mutex mutex_;  // guards the layout and the pool, which change with the picture size
     Layout layout_;
     AVBufferPool* pool_ = nullptr;
+    Slab* slab_ = nullptr;  // the slab buffers are carved from now
 };
 
 }  // namespace video

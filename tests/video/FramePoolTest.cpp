@@ -17,6 +17,7 @@ extern "C" {
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,25 @@ namespace {
 std::vector<uint8_t> fileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Whether the memory at `address` lies in a mapping marked for huge pages ("hg" among the
+// flags the kernel lists for it).
+bool markedForHugePages(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > 20)
+            inside = from <= at && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return (line + " ").find(" hg ") != std::string::npos;
+    }
+    return false;
 }
 
 // Decodes every frame of `clip` and compares its planes, byte for byte, with ffmpeg's
@@ -57,8 +77,8 @@ void expectFramesAsFfmpegDecodesThem(const std::string& clip, const std::string&
         const bool large = static_cast<size_t>(av_image_get_buffer_size(
                                pixelFormat, frame->width, frame->height, 1)) >= (2u << 20);
         if (large && video::FramePool::hugePagesOnRequest()) {
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(frame->data[0]) % (2u << 20), 0u)
-                << what << ": a large frame is given room on a 2 MB boundary";
+            EXPECT_TRUE(markedForHugePages(frame->data[0]))
+                << what << ": a large frame is given room marked for huge pages";
         }
         const int bytes = av_image_get_buffer_size(pixelFormat, frame->width, frame->height, 1);
         ASSERT_GT(bytes, 0) << what;
