@@ -43,12 +43,17 @@ bool ComparisonApp::openVideos() {
     choice.path1 = path1;
     choice.path2 = path2;
     // Both files open at the same time: most of opening is decoding, which one file
-    // alone does not spread over the machine's cores.
+    // alone does not spread over the machine's cores. Meanwhile the renderer readies
+    // itself for the pictures.
     const int framesReadAhead = ReadAhead::kRunsHeld * largestSpeedStep();
-    std::future<bool> second = std::async(std::launch::async, [this, &path2, framesReadAhead] {
-        return video2.open(path2, framesReadAhead);
-    });
-    video1.open(path1, framesReadAhead);
+    auto openOn = [framesReadAhead](VideoLane& lane, const std::string& path) {
+        return std::async(std::launch::async, [&lane, &path, framesReadAhead] {
+            return lane.open(path, framesReadAhead);
+        });
+    };
+    std::future<bool> first = openOn(video1, path1), second = openOn(video2, path2);
+    kit::prepareForPictures();
+    first.get();
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.

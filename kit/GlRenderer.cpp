@@ -189,6 +189,15 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     glPopAttrib();
 }
 
+void GlRenderer::prepareForPictures() {
+    // A video frame: four bytes a pixel, untinted, copied pixel for pixel.
+    const std::uint8_t pixels[4 * 4 * 4] = {};
+    Image picture;
+    picture.setFromPixels(pixels, 4, 4, PixelFormat::bgrx);
+    image(picture, Rectangle{0, 0, 4, 4}, Color(255, 255, 255, 255));
+    glFinish();
+}
+
 void GlRenderer::text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) {
     const Image& atlas = font.atlas();
     if (!atlas.isAllocated()) return;

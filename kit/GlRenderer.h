@@ -23,6 +23,7 @@ public:
     void enableAlphaBlending() override;
     void disableDepthTestAndLighting() override;
     void setSmoothing(bool on) override;
+    void prepareForPictures() override;
 
 private:
     unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs

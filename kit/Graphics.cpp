@@ -69,5 +69,6 @@ void pushAttributes() { renderer().pushAttributes(); }
 void popAttributes() { renderer().popAttributes(); }
 void enableAlphaBlending() { renderer().enableAlphaBlending(); }
 void disableDepthTestAndLighting() { renderer().disableDepthTestAndLighting(); }
+void prepareForPictures() { renderer().prepareForPictures(); }
 
 }  // namespace kit

@@ -42,5 +42,7 @@ void pushAttributes();
 void popAttributes();
 void enableAlphaBlending();
 void disableDepthTestAndLighting();
+/// See Renderer::prepareForPictures.
+void prepareForPictures();
 
 }  // namespace kit

@@ -33,6 +33,12 @@ public:
     virtual void enableAlphaBlending() = 0;
     virtual void disableDepthTestAndLighting() = 0;
     virtual void setSmoothing(bool on) = 0;
+    /// Draws a tiny picture the way video frames are drawn, where it is drawn over
+    /// before anything is shown, and waits for it. A software renderer readies its
+    /// code for a way of drawing the first time it draws that way, which takes tens of
+    /// milliseconds: done here, while something else goes on, it does not hold up the
+    /// first picture. Nothing to do for a renderer that needs no such readying.
+    virtual void prepareForPictures() {}
 };
 
 /// A renderer that draws nothing; the kit starts with it so drawing before a
