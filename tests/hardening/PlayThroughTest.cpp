@@ -44,7 +44,7 @@ protected:
     /// Each video shows the frame its slider names, unless the player said it cannot read it.
     void expectFramesMatch(apptest::Player& player, const std::string& when) {
         const std::string said = player.takeOutput();
-        if (said.find("cannot read frame") != std::string::npos) return;
+        const bool unread = said.find("cannot read frame") != std::string::npos;
         for (int video : {1, 2}) {
             if (video == 1 && !GetParam().readable1) continue;
             gui::Slider* slider =
@@ -52,10 +52,21 @@ protected:
             const int frame = static_cast<int>(slider->getRangeValue() + 0.5f);
             const int count = static_cast<int>(video == 1 ? player.app().getVideo1().frameCount
                                                           : player.app().getVideo2().frameCount);
-            // At the top of the range (one past the last frame) the last picture stays.
-            const int expected = frame >= count ? count - 1 : frame;
             const int shown = player.shown(video);
-            if (shown != expected) {
+            // A count that comes after play has moved the slider past the true end
+            // pulls the slider back to the new top without reading anything.
+            Seen& seen = seen_[video - 1];
+            if (count < seen.count) seen.pulledBack = true;
+            if (frame < count) seen.pulledBack = false;
+            // At the top of the range (one past the last frame) the picture is the
+            // last frame, reached by playing, or, where the slider was pulled back
+            // there, the one that stayed when the frames past the end could not be read.
+            const bool matches =
+                frame >= count ? shown == count - 1 || (seen.pulledBack && shown == seen.shown)
+                               : shown == frame;
+            seen.shown = shown;
+            seen.count = count;
+            if (!unread && !matches) {
                 ADD_FAILURE() << when << ": video " << video << " shows " << shown
                               << ", its slider says " << frame << " of " << count << "\n"
                               << said;
@@ -64,6 +75,10 @@ protected:
         }
     }
     int failures_ = 0;
+    struct Seen {
+        int shown = 0, count = 0;
+        bool pulledBack = false;
+    } seen_[2];
 };
 
 TEST_P(PlayThrough, ShowsTheFrameItsSliderNames) {
@@ -73,7 +88,7 @@ TEST_P(PlayThrough, ShowsTheFrameItsSliderNames) {
     apptest::Player player(workspace.path(), {v1, v2, std::nullopt});
     player.frames();  // mouse input counts from the first frame on
     ASSERT_TRUE(player.app().hasVideos());
-    player.takeOutput();
+    expectFramesMatch(player, "opened");
 
     for (int i = 0; i < 5; ++i) player.key('w');  // 10x
     player.key(' ');
