@@ -224,9 +224,9 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
             a.setSpeedLabel(speed);
             if (metricsOn) a.keyPressed('m');
         }
-        // With "m" on, play starts once the readout has measured the pair shown: the
-        // figure is what "m" costs while playing, not the opening of its decoders.
-        // Play starts at the speed set, on the update after the first frames are shown.
+        // Play starts at the speed set, on the update after the first frames are shown;
+        // with "m" on, once the readout has measured the pair shown: the figure is what
+        // "m" costs while playing, not the opening of its decoders.
         if (started || a.frame < 1 ||
             (metricsOn && (!a.getReadout() || a.getReadout()->latest().frame1 < 0)))
             return;

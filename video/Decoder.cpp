@@ -21,13 +21,13 @@ namespace video {
 // backed by huge pages where the kernel allows (FramePool). Called on the codec's own
 // threads when it decodes with several.
 int Decoder::allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags) {
+    Decoder* decoder = static_cast<Decoder*>(codec->opaque);
     if (!pictureWithinBounds(codec->width, codec->height)) {
-        Decoder* decoder = static_cast<Decoder*>(codec->opaque);
         decoder->refusedWidth_ = codec->width;
         decoder->refusedHeight_ = codec->height;
         return AVERROR(EINVAL);
     }
-    if (static_cast<Decoder*>(codec->opaque)->framePool_.allocate(codec, frame)) return 0;
+    if (decoder->framePool_.allocate(codec, frame)) return 0;
     return avcodec_default_get_buffer2(codec, frame, flags);
 }
 
