@@ -308,7 +308,10 @@ RunResult runWithDisplay(const std::vector<std::string>& argv, const LaunchOptio
     RunResult run;
     for (int attempt = 0; attempt < 3; ++attempt) {
         run = runProgram(argv, options);
-        if (run.err.find("failed to open display") == std::string::npos) break;
+        const bool noDisplay =
+            run.out.find("no display: cannot open a window") != std::string::npos ||
+            run.err.find("failed to open display") != std::string::npos;
+        if (!noDisplay) break;
     }
     return run;
 }
