@@ -141,9 +141,8 @@ bool FramePool::layOut(AVCodecContext* codec, const AVFrame* frame, Layout& layo
         offset = roundedUp(offset + planeBytes[i] + kPlanePadding, kPlaneAlignment);
         layout.planes = i + 1;
     }
-    // Small frames gain nothing from huge pages.
     layout.bytes = offset;
-    return offset >= kHugePage;
+    return true;
 }
 
 bool FramePool::allocate(AVCodecContext* codec, AVFrame* frame) {

@@ -12,18 +12,20 @@ namespace video {
 
 // Room for a codec's decoded frames, in memory the kernel may back with huge pages.
 //
-// A player keeps many large frames at once (those read ahead, those kept for stepping
+// A player keeps many decoded frames at once (those read ahead, those kept for stepping
 // back), so at the start of play the codec asks for dozens of new frame buffers. Memory
 // written for the first time costs a page fault for every 4 KB; on a virtual machine a
 // fault is dear (about 12 µs, some 0.4 s for the 160 MB two 1080p videos fill when fast
 // play starts), where a 2 MB huge page covers 512 of them in one. Each buffer holds all
 // the planes of one frame; the buffers are carved one after another from 64 MB stretches
 // of address space that start on a 2 MB boundary (the kernel backs only what is written),
-// and are used again once the codec and the kept frames let go of them.
+// and are used again once the codec and the kept frames let go of them. Frames smaller
+// than a huge page share them too: what the faults cost is the memory written, not the
+// size of each frame (a 720p video fills as many bytes in more, smaller buffers).
 //
-// Only frames of at least 2 MB whose planes are laid out in memory the usual way are
-// given room here; allocate() declines the rest (small frames, palettes, hardware frames)
-// and the codec's own allocation serves them.
+// Only frames whose planes are laid out in memory the usual way are given room here;
+// allocate() declines the rest (palettes, hardware frames) and the codec's own
+// allocation serves them.
 class FramePool {
 public:
     FramePool() = default;

@@ -1,6 +1,6 @@
-// Large decoded frames live in room the decoder lays out itself (video::FramePool): every
-// plane must come out exactly as ffmpeg decodes it, whatever the size, depth and
-// subsampling, and when the picture size changes within a stream.
+// Decoded frames live in room the decoder lays out itself (video::FramePool): every plane
+// must come out exactly as ffmpeg decodes it, whatever the size, depth and subsampling,
+// and when the picture size changes within a stream.
 #include "Clips.h"
 #include "video/Decoder.h"
 #include "video/FramePool.h"
@@ -74,11 +74,11 @@ void expectFramesAsFfmpegDecodesThem(const std::string& clip, const std::string&
                 << what;
             reference = fileBytes(raw);
         }
-        const bool large = static_cast<size_t>(av_image_get_buffer_size(
-                               pixelFormat, frame->width, frame->height, 1)) >= (2u << 20);
-        if (large && video::FramePool::hugePagesOnRequest()) {
+        // Small frames too: fast play fills dozens of frame buffers at its start, and
+        // without huge pages every 4 KB written first costs a fault.
+        if (video::FramePool::hugePagesOnRequest()) {
             EXPECT_TRUE(markedForHugePages(frame->data[0]))
-                << what << ": a large frame is given room marked for huge pages";
+                << what << ": the frame is given room marked for huge pages";
         }
         const int bytes = av_image_get_buffer_size(pixelFormat, frame->width, frame->height, 1);
         ASSERT_GT(bytes, 0) << what;
@@ -98,7 +98,7 @@ void expectFramesAsFfmpegDecodesThem(const std::string& clip, const std::string&
     EXPECT_EQ(offset, reference.size()) << what << ": every frame ffmpeg decoded was compared";
 }
 
-TEST(FramePool, LargeFramesDecodeExactlyAsFfmpegDecodesThem) {
+TEST(FramePool, FramesDecodeExactlyAsFfmpegDecodesThem) {
     const struct {
         const char* what;
         const char* size;
@@ -110,8 +110,9 @@ TEST(FramePool, LargeFramesDecodeExactlyAsFfmpegDecodesThem) {
         {"4:4:4", "1920x1080", "-c:v libx264 -preset ultrafast -pix_fmt yuv444p"},
         {"10-bit HEVC", "2560x1440",
          "-c:v libx265 -preset ultrafast -pix_fmt yuv420p10le -x265-params log-level=none"},
-        {"small frames, the codec's own room", "640x360",
+        {"frames smaller than a huge page", "640x360",
          "-c:v libx264 -preset ultrafast -pix_fmt yuv420p"},
+        {"tiny frames, odd sizes", "50x38", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p"},
     };
     TempDir folder;
     for (const auto& c : cases) {
