@@ -4,7 +4,6 @@
 // position. Main play reads each update's frames while the window draws the
 // update before (ReadAhead).
 #include <algorithm>
-#include <future>
 #include <iostream>
 
 #include "app/ComparisonApp.h"
@@ -18,7 +17,6 @@ void ComparisonApp::playMain() {
         VideoLane& lane;
         int count = 0;  ///< frames the video moves on by
         bool moves = false;
-        bool readAlready = false;
         bool read = false;
     } steps[] = {{video1}, {video2}};
     const float mainAfter = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
@@ -32,23 +30,17 @@ void ComparisonApp::playMain() {
         step.count = framesToMove(lane, shown, mainAfter);
         step.moves = step.count > 0;
         // The frames read while the last update was drawn are these very frames
-        // unless something moved the video or changed the speed since.
-        step.readAlready = step.moves && lane.readAhead.holds(shown + 1, step.count);
-        if (step.readAlready)
-            step.read = lane.readAhead.take(lane.decodedFrame);
-        else
+        // unless something moved the video or changed the speed since; otherwise
+        // its reader starts on them now, both videos' readers at once (one decoder
+        // alone does not keep the cores busy), and reads on past them at once.
+        if (!step.moves)
             lane.readAhead.putBack();
+        else if (!lane.readAhead.holds(shown + 1, step.count))
+            lane.readAhead.start(lane.source, shown + 1, step.count, !timeSync.isOn());
     }
-    // The two videos decode at the same time (video 2 on a helper thread): one
-    // decoder alone does not keep the machine's cores busy.
-    auto readNow = [](Step& step) {
-        step.read = readFrames(step.lane.source, step.count, step.lane.decodedFrame);
-    };
-    auto readsNow = [](const Step& step) { return step.moves && !step.readAlready; };
-    std::future<void> second;
-    if (readsNow(steps[1])) second = std::async(std::launch::async, [&] { readNow(steps[1]); });
-    if (readsNow(steps[0])) readNow(steps[0]);
-    if (second.valid()) second.get();
+    for (Step& step : steps)
+        if (step.moves && step.lane.readAhead.holds(step.lane.shownFrame() + 1, step.count))
+            step.read = step.lane.readAhead.take(step.lane.decodedFrame);
 
     // Every slider moves by the same number of frames from its own value, so the
     // offsets between the videos and the timeline hold even between two frames.

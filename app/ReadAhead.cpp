@@ -4,11 +4,6 @@
 
 namespace framepair {
 
-bool readFrames(video::VideoSource& source, int count, cv::Mat& picture) {
-    for (int i = 0; i < count - 1; ++i) source.grab();
-    return source.read(picture) && !picture.empty();
-}
-
 void ReadAhead::start(video::VideoSource& source, int firstFrame, int count, bool readOn) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

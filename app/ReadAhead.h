@@ -11,12 +11,6 @@
 
 namespace framepair {
 
-/// Reads `count` frames from the source's position and converts the last one
-/// into `picture` (frames before it are decoded, never converted: they are
-/// skipped at speeds above one frame per update). False when the last frame
-/// cannot be read.
-bool readFrames(video::VideoSource& source, int count, cv::Mat& picture);
-
 /// The frames the next updates of main play will show, read on a thread of
 /// their own so that decoding goes on while the window draws and waits.
 ///
