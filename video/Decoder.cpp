@@ -17,7 +17,7 @@ namespace video {
 // The codec's frame allocation: a frame larger than the bounds (a damaged or crafted frame
 // header claiming a huge picture in the middle of a stream) is refused before the codec
 // allocates and decodes it, and its size kept for the message. The size checked is the
-// picture's, as the frames the source delivers are checked. Large frames go into memory
+// picture's, as the frames the source delivers are checked. Frames go into memory
 // backed by huge pages where the kernel allows (FramePool). Called on the codec's own
 // threads when it decodes with several.
 int Decoder::allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags) {

@@ -103,7 +103,7 @@ public:
 private:
     static int allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags);
 
-    FramePool framePool_;  // room for the codec's large frames
+    FramePool framePool_;  // room for the codec's frames
     InputFile input_;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
