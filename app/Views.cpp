@@ -33,6 +33,14 @@ void show(const cv::Mat& pixels, kit::Image& image) {
     image.setFromPixels(pixels.data, pixels.cols, pixels.rows, format);
 }
 
+// The same for a picture made for the view alone: handed over without a copy (`pixels`
+// gets the image's old buffer, which the next picture of that size is written into).
+void showMade(cv::Mat& pixels, kit::Image& image) {
+    if (pixels.empty() || !pixels.isContinuous()) return;
+    image.adoptPixels(pixels,
+                      pixels.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+}
+
 }  // namespace
 
 std::string viewName(ViewKind kind) {
@@ -226,7 +234,7 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
             shownPart(first, size, part1_);
             shownPart(second, size, part2_);
             wipePicture(part1_, part2_, dividerColumn(size.width), mixed_);
-            show(mixed_, firstImage_);
+            showMade(mixed_, firstImage_);
             break;
         }
         case ViewKind::difference: {
@@ -235,7 +243,7 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
             shownPart(second, size, part2_);
             differencePicture(part1_, part2_, gain_, mixed_);
             show(part1_, firstImage_);
-            show(mixed_, secondImage_);
+            showMade(mixed_, secondImage_);
             break;
         }
     }

@@ -90,6 +90,17 @@ void Image::setFromPixels(const std::uint8_t* pixels, int width, int height, Pix
     ++generation_;
 }
 
+void Image::adoptPixels(cv::Mat& pixels, PixelFormat format) {
+    if (pixels.empty() || !pixels.isContinuous() || pixels.depth() != CV_8U ||
+        pixels.channels() != channelsOf(format)) {
+        clear();
+        return;
+    }
+    cv::swap(pixels_, pixels);
+    format_ = format;
+    ++generation_;
+}
+
 bool Image::resize(int width, int height) {
     if (pixels_.empty() || width <= 0 || height <= 0) return false;
     if (width == pixels_.cols && height == pixels_.rows) return true;

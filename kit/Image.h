@@ -43,6 +43,10 @@ public:
     /// buffer is reused when the size and format stay the same.
     void setFromPixels(const std::uint8_t* pixels, int width, int height, PixelFormat format);
 
+    /// Takes over continuous `pixels` of the given format without copying them; `pixels`
+    /// is left with the image's old buffer, for the caller to write the next picture into.
+    void adoptPixels(cv::Mat& pixels, PixelFormat format);
+
     /// Resamples the pixels to the new size; an empty image or a size of zero or
     /// less leaves the image as it is and returns false.
     bool resize(int width, int height);

@@ -100,6 +100,33 @@ TEST_F(ImageTest, FillFromPixelsKeepsTheBytesAndReusesTheBuffer) {
     EXPECT_FALSE(image.isAllocated());
 }
 
+TEST_F(ImageTest, AdoptPixelsTakesTheBufferOverAndHandsTheOldOneBack) {
+    cv::Mat first(3, 5, CV_8UC4, cv::Scalar(1, 2, 3, 4));
+    cv::Mat second(3, 5, CV_8UC4, cv::Scalar(5, 6, 7, 8));
+    const std::uint8_t* firstBuffer = first.data;
+    const std::uint8_t* secondBuffer = second.data;
+    kit::Image image;
+    const auto generation = image.generation();
+
+    image.adoptPixels(first, kit::PixelFormat::bgrx);
+    EXPECT_EQ(image.pixels().data, firstBuffer) << "no copy";
+    EXPECT_EQ(image.format(), kit::PixelFormat::bgrx);
+    EXPECT_GT(image.generation(), generation);
+    EXPECT_TRUE(first.empty()) << "the image had no pixels to hand back";
+
+    // The next picture is written into the buffer handed back.
+    image.adoptPixels(second, kit::PixelFormat::bgrx);
+    EXPECT_EQ(image.pixels().data, secondBuffer);
+    EXPECT_EQ(image.pixels().at<cv::Vec4b>(2, 4), cv::Vec4b(5, 6, 7, 8));
+    EXPECT_EQ(second.data, firstBuffer);
+
+    // Pixels that do not match the format leave nothing to draw, as bad pixels do elsewhere.
+    cv::Mat threeChannels(3, 5, CV_8UC3, cv::Scalar::all(9));
+    image.adoptPixels(threeChannels, kit::PixelFormat::bgrx);
+    EXPECT_FALSE(image.isAllocated());
+    EXPECT_FALSE(threeChannels.empty()) << "the caller keeps pixels not taken";
+}
+
 TEST_F(ImageTest, DrawHandsTheImageAndTintToTheRenderer) {
     kit::RecordingRenderer recorder;
     kit::ScopedRenderer scoped(recorder);
