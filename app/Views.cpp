@@ -242,7 +242,9 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
             shownPart(first, size, part1_);
             shownPart(second, size, part2_);
             differencePicture(part1_, part2_, gain_, mixed_);
-            show(part1_, firstImage_);
+            // Unzoomed, video 1 is shown as its lane has it: the lane's image is drawn.
+            firstIsLanes_ = part1_.data == first.picture.pixels().data;
+            if (!firstIsLanes_) show(part1_, firstImage_);
             showMade(mixed_, secondImage_);
             break;
         }
@@ -272,7 +274,7 @@ void PictureViews::draw(const VideoLane& first, const VideoLane& second, const V
             break;
         }
         case ViewKind::difference:
-            drawAt(firstImage_, places.picture1);
+            drawAt(firstIsLanes_ ? first.picture : firstImage_, places.picture1);
             drawAt(secondImage_, places.difference);
             break;
     }

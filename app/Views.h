@@ -88,10 +88,6 @@ public:
     /// Draws the view of the lanes' pictures (and the readout).
     void draw(const VideoLane& first, const VideoLane& second, const ViewPlaces& places);
 
-    /// The pictures last drawn (for tests): what went to the screen in each place.
-    const kit::Image& firstPicture() const { return firstImage_; }
-    const kit::Image& secondPicture() const { return secondImage_; }
-
 private:
     /// The picture under (x, y) and the point of it there, in fractions of its rectangle.
     bool pictureAt(int x, int y, const ViewPlaces& places, kit::Rectangle& rect, double& u,
@@ -129,6 +125,7 @@ private:
     std::optional<Composed> composed_;
     cv::Mat part1_, part2_, mixed_;
     kit::Image firstImage_, secondImage_;
+    bool firstIsLanes_ = false;  ///< the difference view draws video 1's lane image itself
     kit::TrueTypeFont font_;
     bool fontTried_ = false;
 };
