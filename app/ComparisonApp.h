@@ -32,7 +32,7 @@ namespace framepair {
 struct VideoChoice {
     std::string path1, path2;  ///< empty: the first two entries of data/video/
     std::optional<std::pair<int, int>> startFrames;
-    ViewStart views = {};  ///< the view, wipe divider and zoom to start with
+    ViewStart views = {};     ///< the view, wipe divider and zoom to start with
     bool timeLocked = false;  ///< start with the main timeline moving in time
 };
 

@@ -140,8 +140,8 @@ private:
     double displayAspectRatio_ = 0;
     double secondsPerTimestamp_ = 0;  // the stream's time base
     double streamFrameRate_ = 0;      // the stream's average frame rate (0: not given)
-    int containerFrameCount_ = -1;  // the container's own count while the index is being built
-    int estimatedFrameCount_ = 1;   // from the container's duration, when it has no count
+    int containerFrameCount_ = -1;    // the container's own count while the index is being built
+    int estimatedFrameCount_ = 1;     // from the container's duration, when it has no count
     // The frame the decoder holds (-1 before the first); when `held_` is set, the next
     // grab() delivers it without decoding (open and seek decode their frame to verify it).
     int current_ = -1;

@@ -116,7 +116,8 @@ std::string oddSizeClip() { return barcode("odd-size.mp4", 30, 321, 181, x264Any
 std::string oneFrameClip() { return barcode("one-frame.mp4", 1, 320, 180); }
 std::string noCountMkv() { return barcode("no-count.mkv", 60, 320, 180); }
 std::string noCountTs() {
-    return barcode("no-count.ts", 60, 320, 180, "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18");
+    return barcode("no-count.ts", 60, 320, 180,
+                   "-c:v libx264 -preset superfast -bf 3 -g 30 -crf 18");
 }
 std::string noCountWebm() {
     return barcode("no-count.webm", 60, 320, 180,

@@ -64,7 +64,8 @@ private:
 
 /// The pixels of a real window of `width` x `height` after `app` drew its second frame;
 /// empty (and the test failed) when the window could not show them.
-cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height, const std::string& name) {
+cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height,
+                      const std::string& name) {
     testsupport::keepOpenGlDriverLoaded();
     const std::string snapshot = testing::TempDir() + "gl-" + name + ".png";
     kit::GlutWindow window;
@@ -128,4 +129,3 @@ TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
 }
 
 }  // namespace
-
