@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Controls.h"
-#include "app/Views.h"
+#include "app/views/Views.h"
 
 namespace framepair {
 

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "app/AlignCommand.h"
-#include "app/ComparisonApp.h"
+#include "app/batch/AlignCommand.h"
+#include "app/player/ComparisonApp.h"
 #include "app/Controls.h"
-#include "app/MetricsBatch.h"
+#include "app/batch/MetricsBatch.h"
 #include "app/Options.h"
-#include "app/VideoFolder.h"
+#include "app/files/VideoFolder.h"
 #include "kit/DataPath.h"
 #include "kit/GlutWindow.h"
 

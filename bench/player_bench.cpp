@@ -46,8 +46,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app/ComparisonApp.h"
-#include "app/SliderFrames.h"
+#include "app/player/ComparisonApp.h"
+#include "app/lanes/SliderFrames.h"
 #include "gui/Canvas.h"
 #include "gui/Radio.h"
 #include "gui/Slider.h"

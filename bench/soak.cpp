@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Clips.h"
-#include "app/ComparisonApp.h"
+#include "app/player/ComparisonApp.h"
 #include "gui/Slider.h"
 #include "kit/DataPath.h"
 #include "kit/Loop.h"

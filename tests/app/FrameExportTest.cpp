@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Clips.h"
-#include "app/FrameExport.h"
+#include "app/files/FrameExport.h"
 #include "kit/DataPath.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Clips.h"
 #include "Process.h"
-#include "app/MetricsBatch.h"
+#include "app/batch/MetricsBatch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Player.h"
-#include "app/MetricsReadout.h"
+#include "app/measuring/MetricsReadout.h"
 #include "gui/Slider.h"
 #include "metrics/FramePairs.h"
 

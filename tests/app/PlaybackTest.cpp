@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Player.h"
-#include "app/SliderFrames.h"
+#include "app/lanes/SliderFrames.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"

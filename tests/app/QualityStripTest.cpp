@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "Player.h"
-#include "app/QualityStrip.h"
-#include "app/SliderFrames.h"
+#include "app/measuring/QualityStrip.h"
+#include "app/lanes/SliderFrames.h"
 #include "gui/Canvas.h"
 #include "gui/Rect.h"
 #include "gui/Slider.h"

@@ -8,7 +8,7 @@
 
 #include "Clips.h"
 #include "Player.h"
-#include "app/ReadAhead.h"
+#include "app/lanes/ReadAhead.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Player.h"
-#include "app/SavePair.h"
+#include "app/files/SavePair.h"
 #include "gui/Slider.h"
 
 namespace {

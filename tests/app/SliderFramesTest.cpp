@@ -1,7 +1,7 @@
 // Frame indices read from slider values.
 #include <gtest/gtest.h>
 
-#include "app/SliderFrames.h"
+#include "app/lanes/SliderFrames.h"
 #include "gui/Slider.h"
 
 namespace {

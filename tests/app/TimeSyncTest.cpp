@@ -11,7 +11,7 @@
 
 #include "Player.h"
 #include "Probe.h"
-#include "app/SliderFrames.h"
+#include "app/lanes/SliderFrames.h"
 #include "gui/Slider.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Player.h"
-#include "app/Views.h"
+#include "app/views/Views.h"
 #include "kit/AppEvents.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Player.h"
 #include "Probe.h"
-#include "app/WindowTitle.h"
+#include "app/player/WindowTitle.h"
 #include "gui/Slider.h"
 #include "kit/Runtime.h"
 

@@ -3,8 +3,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "app/PictureParts.h"
-#include "app/Zoom.h"
+#include "app/views/PictureParts.h"
+#include "app/views/Zoom.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "Clips.h"
 #include "Player.h"
 #include "app/Speeds.h"
-#include "app/VideoLane.h"
-#include "app/Views.h"
+#include "app/lanes/VideoLane.h"
+#include "app/views/Views.h"
 #include "gui/Slider.h"
 #include "kit/AppEvents.h"
 

@@ -10,7 +10,7 @@
 #include "BadFiles.h"
 #include "Player.h"
 #include "Workspace.h"
-#include "app/ComparisonApp.h"
+#include "app/player/ComparisonApp.h"
 #include "gui/Slider.h"
 
 namespace hardening {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/ComparisonApp.h"
+#include "app/player/ComparisonApp.h"
 #include "kit/Loop.h"
 #include "kit/RecordingRenderer.h"
 #include "Clips.h"

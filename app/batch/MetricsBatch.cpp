@@ -1,0 +1,247 @@
+// The batch mode: every frame pair measured by a few worker threads while the two files
+// are decoded, the lines written in frame order.
+#include "app/batch/MetricsBatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "metrics/Decibels.h"
+#include "metrics/FramePairs.h"
+#include "metrics/Psnr.h"
+#include "metrics/Ssim.h"
+
+namespace framepair {
+namespace {
+
+/// One measured pair (`decoded` false: one of its frames did not decode).
+struct PairScore {
+    int frame1 = 0, frame2 = 0;
+    bool decoded = false;
+    metrics::PsnrResult psnr;
+    metrics::SsimResult ssim;
+};
+
+std::string decibels(double value) { return metrics::decibelText(value, 4); }
+
+std::string similarity(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+/// Reads pairs on demand and measures them on worker threads; the results come out in
+/// the order the pairs were read.
+class PairMeasurer {
+public:
+    explicit PairMeasurer(metrics::FramePairs& pairs) : pairs_(pairs) {
+        const int workers = std::max(1u, std::thread::hardware_concurrency());
+        for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+    }
+    ~PairMeasurer() {
+        {
+            std::lock_guard<std::mutex> lock(resultsMutex_);
+            stopping_ = true;
+        }
+        resultAdded_.notify_all();
+        resultTaken_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+    /// The next pair's score in reading order; false once the videos have ended.
+    bool next(PairScore& score) {
+        std::unique_lock<std::mutex> lock(resultsMutex_);
+        resultAdded_.wait(lock, [&] { return results_.count(taken_) || taken_ >= readCount_; });
+        if (!results_.count(taken_)) return false;
+        score = results_[taken_];
+        results_.erase(taken_++);
+        resultTaken_.notify_all();
+        return true;
+    }
+
+private:
+    // At most this many results wait to be written: the planes of a long file are not
+    // all held in memory when writing falls behind.
+    static constexpr int kResultsAhead = 16;
+
+    void work() {
+        video::Planes planes1, planes2;
+        for (;;) {
+            PairScore score;
+            int sequence = 0;
+            {
+                std::lock_guard<std::mutex> lock(readMutex_);
+                {
+                    std::unique_lock<std::mutex> results(resultsMutex_);
+                    resultTaken_.wait(results,
+                                      [&] { return stopping_ || next_ - taken_ < kResultsAhead; });
+                    if (stopping_ || ended_) return;
+                }
+                const auto read = pairs_.read(planes1, planes2, score.frame1, score.frame2);
+                std::lock_guard<std::mutex> results(resultsMutex_);
+                if (read == metrics::FramePairs::Read::end) {
+                    ended_ = true;
+                    readCount_ = next_;
+                    resultAdded_.notify_all();
+                    return;
+                }
+                sequence = next_++;
+                score.decoded = read == metrics::FramePairs::Read::pair;
+            }
+            if (score.decoded) {
+                score.psnr = metrics::psnr(planes1, planes2);
+                score.ssim = metrics::ssim(planes1, planes2);
+            }
+            std::lock_guard<std::mutex> lock(resultsMutex_);
+            results_[sequence] = score;
+            resultAdded_.notify_all();
+        }
+    }
+
+    metrics::FramePairs& pairs_;
+    std::mutex readMutex_;  // one reader of the files at a time
+    std::mutex resultsMutex_;
+    std::condition_variable resultAdded_, resultTaken_;
+    std::map<int, PairScore> results_;  // by reading order
+    int next_ = 0;                      // the reading order of the next pair read
+    int taken_ = 0;                     // the reading order of the next result handed out
+    int readCount_ =
+        std::numeric_limits<int>::max();  // pairs read in all, once the videos have ended
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+/// The running totals the summary is made of.
+struct Summary {
+    int pairs = 0, undecoded = 0;
+    double mseY = 0, mse = 0, ssim = 0;
+    PairScore lowestPsnr, lowestSsim;
+    int peak = 255;  // the largest sample value of the pictures measured
+
+    void add(const PairScore& s) {
+        if (!s.decoded) {
+            ++undecoded;
+            return;
+        }
+        if (pairs == 0 || s.psnr.psnr < lowestPsnr.psnr.psnr) lowestPsnr = s;
+        if (pairs == 0 || s.ssim.all < lowestSsim.ssim.all) lowestSsim = s;
+        ++pairs;
+        peak = s.psnr.peak;
+        mseY += s.psnr.mseY;
+        mse += s.psnr.mse;
+        ssim += s.ssim.all;
+    }
+};
+
+std::string where(const PairScore& s) {
+    return "video 1 frame " + std::to_string(s.frame1) + " (video 2 frame " +
+           std::to_string(s.frame2) + ")";
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
+
+int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::ostream& err) {
+    const std::string csvPath = request.csvPath;
+    if (!csvPath.empty() &&
+        (sameFile(csvPath, request.video1) || sameFile(csvPath, request.video2))) {
+        err << "framepair: --csv " << csvPath << " is one of the videos; it is not overwritten"
+            << std::endl;
+        return 2;
+    }
+    metrics::FramePairs pairs;
+    if (!pairs.open(request.video1, request.video2)) {
+        err << "framepair: " << pairs.error() << std::endl;
+        return 1;
+    }
+    const int count1 = pairs.frameCount1(), count2 = pairs.frameCount2();
+    const int first = std::max(0, -request.offset);
+    const int end =
+        static_cast<int>(std::min<int64_t>(count1, static_cast<int64_t>(count2) - request.offset));
+    if (end <= first) {
+        err << "framepair: no frame pairs at offset " << request.offset << " (video 1 has "
+            << count1 << " frames, video 2 " << count2 << ")" << std::endl;
+        return 2;
+    }
+    if (!pairs.seek(first, first + request.offset)) {
+        err << "framepair: cannot read video 1 frame " << first << " or video 2 frame "
+            << first + request.offset << std::endl;
+        return 1;
+    }
+    std::ofstream csvFile;
+    if (!csvPath.empty()) {
+        csvFile.open(csvPath, std::ios::trunc);
+        if (!csvFile) {
+            err << "framepair: cannot write " << csvPath << std::endl;
+            return 1;
+        }
+    }
+    std::ostream& lines = csvPath.empty() ? out : csvFile;
+    lines << "frame1,frame2,psnr_y,psnr,ssim\n";
+
+    Summary summary;
+    const int total = end - first;
+    auto lastProgress = std::chrono::steady_clock::now();
+    {
+        PairMeasurer measurer(pairs);
+        PairScore score;
+        while (measurer.next(score)) {
+            summary.add(score);
+            if (score.decoded)
+                lines << score.frame1 << ',' << score.frame2 << ',' << decibels(score.psnr.psnrY)
+                      << ',' << decibels(score.psnr.psnr) << ',' << similarity(score.ssim.all)
+                      << '\n';
+            else
+                err << "framepair: " << where(score) << " does not decode: passed over"
+                    << std::endl;
+            const auto now = std::chrono::steady_clock::now();
+            if (request.showProgress && now - lastProgress > std::chrono::milliseconds(250)) {
+                lastProgress = now;
+                const int done = score.frame1 - first + 1;
+                err << "\rframe " << done << " of " << total << " (" << 100 * done / total << " %)"
+                    << std::flush;
+            }
+        }
+    }
+    if (request.showProgress) err << "\r\033[K" << std::flush;
+    lines.flush();
+    if (!lines) {
+        err << "framepair: cannot write " << (csvPath.empty() ? "the output" : csvPath)
+            << std::endl;
+        return 1;
+    }
+    if (summary.pairs == 0) {
+        err << "framepair: no frame pair could be decoded" << std::endl;
+        return 1;
+    }
+    // The mean PSNR is that of the mean squared error (so equal pairs do not make it
+    // infinite alone); the mean SSIM is the plain mean.
+    out << "pairs: " << summary.pairs << " (video 1 frames " << first << " to " << end - 1
+        << " with video 2 frames " << first + request.offset << " to " << end - 1 + request.offset
+        << ")";
+    if (summary.undecoded) out << ", " << summary.undecoded << " passed over (not decodable)";
+    out << "\n";
+    out << "mean: PSNR Y " << decibels(metrics::psnrOf(summary.mseY / summary.pairs, summary.peak))
+        << " dB, PSNR " << decibels(metrics::psnrOf(summary.mse / summary.pairs, summary.peak))
+        << " dB, SSIM " << similarity(summary.ssim / summary.pairs) << "\n";
+    out << "minimum: PSNR " << decibels(summary.lowestPsnr.psnr.psnr) << " dB at "
+        << where(summary.lowestPsnr) << ", SSIM " << similarity(summary.lowestSsim.ssim.all)
+        << " at " << where(summary.lowestSsim) << std::endl;
+    return 0;
+}
+
+}  // namespace framepair

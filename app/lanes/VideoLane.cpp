@@ -1,0 +1,107 @@
+#include "app/lanes/VideoLane.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/lanes/SliderFrames.h"
+#include "gui/Canvas.h"
+#include "gui/Slider.h"
+
+namespace framepair {
+
+VideoLane::VideoLane(int laneNumber) : number(laneNumber) {}
+
+VideoLane::~VideoLane() = default;
+
+std::string VideoLane::playToggleName() const { return "PLAY_MAIN_BT" + std::to_string(number); }
+
+std::string VideoLane::sliderName() const { return "VIDEO " + std::to_string(number) + ": "; }
+
+int VideoLane::shownFrame() const { return frameAt(slider->getRangeValue()); }
+
+double VideoLane::proportions() const { return source.displayAspectRatio(); }
+
+bool VideoLane::open(const std::string& path, int framesReadAhead) {
+    filePath = path;
+    source.setPixelLayout(video::PixelLayout::bgrx);
+    // Main play reads a few updates ahead of the frame shown (ReadAhead).
+    source.setFramesReadAhead(framesReadAhead);
+    return source.open(path);
+}
+
+void VideoLane::readFirstFrame() {
+    source.seek(0);
+    source.read(decodedFrame);
+}
+
+void VideoLane::seek(int frameIndex) {
+    readAhead.forget();
+    if (source.seek(frameIndex) && source.read(decodedFrame) && !decodedFrame.empty()) {
+        upload();
+        return;
+    }
+    std::cout << "cannot read frame " << frameIndex << std::endl;
+}
+
+bool VideoLane::fitPicture(int width, int height) {
+    if (width == fittedWidth && height == fittedHeight) return false;
+    fittedWidth = width;
+    fittedHeight = height;
+    // Frames read ahead at the old size are read again at the new one.
+    readAhead.putBack();
+    source.setLargestPictureSize(width, height);
+    return true;
+}
+
+void VideoLane::convertAgain() {
+    // Past the end (playing alone) the last frame is the one shown.
+    const int frame = std::min(shownFrame(), frameCount - 1);
+    readAhead.forget();
+    if (frame >= 0 && source.seek(frame) && source.read(decodedFrame) && !decodedFrame.empty())
+        upload();
+}
+
+void VideoLane::playAlone(int step) {
+    bool shownFrameRead = false;
+    for (int i = 0; i < step; ++i) {
+        const int next = source.nextFrameIndex();
+        // Past the last frame nothing more is read and the last picture stays.
+        if (next < source.frameCount()) {
+            // Only the frame that will be shown is converted; the very last frame
+            // of the video is shown even when the step would go past it.
+            if (i == step - 1 || next == source.frameCount() - 1)
+                shownFrameRead = source.read(decodedFrame);
+            else
+                source.grab();
+        }
+        slider->setValue(static_cast<float>(shownFrame()) + slider->getIncrement());
+    }
+    if (shownFrameRead) upload();
+}
+
+bool VideoLane::adoptFinalCount() {
+    if (frameCountFinal || !source.frameCountKnown()) return false;
+    frameCountFinal = true;
+    const int counted = source.frameCount();
+    if (counted == frameCount) return false;
+    frameCount = counted;
+    slider->setMaximum(static_cast<float>(counted));
+    return true;
+}
+
+void VideoLane::upload() {
+    // The source delivers blue, green, red and an unused fourth byte (three bytes
+    // where it was not told otherwise); the image keeps that order and the
+    // renderer uploads it as such, so nothing is swapped here.
+    picture.setFromPixels(
+        decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
+        decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+}
+
+void VideoLane::release() {
+    readAhead.forget();
+    source.release();
+    decodedFrame.release();
+}
+
+}  // namespace framepair

@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <opencv2/core/mat.hpp>
+
+#include "app/lanes/ReadAhead.h"
+#include "kit/Image.h"
+#include "kit/Rectangle.h"
+#include "video/VideoSource.h"
+
+namespace gui {
+class Canvas;
+class Slider;
+}  // namespace gui
+
+namespace framepair {
+
+/// Everything the player keeps for one of its two videos: the file, the frames
+/// read ahead, the picture shown, and the panel with its play toggle and slider.
+/// The slider's value is the lane's position; shownFrame() reads it as a frame.
+struct VideoLane {
+    /// `number` is 1 or 2: it names the lane's controls ("VIDEO 1: ").
+    explicit VideoLane(int number);
+    ~VideoLane();
+    VideoLane(const VideoLane&) = delete;
+    VideoLane& operator=(const VideoLane&) = delete;
+
+    const int number;
+    std::unique_ptr<gui::Canvas> panel;
+    gui::Slider* slider = nullptr;  ///< owned by panel
+    bool playing = false;           ///< playing alone, with its own toggle
+    int frameCount = 0;
+    bool frameCountFinal = false;  ///< frameCount is the source's final count
+    std::string filePath;          ///< the file opened, as it was named
+    video::VideoSource source;
+    /// Main play's next frames, read while the window draws (after the source:
+    /// a read under way ends before the source goes).
+    ReadAhead readAhead;
+    cv::Mat decodedFrame;
+    kit::Image picture;
+    kit::Rectangle placed;                  ///< where the picture is drawn
+    int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
+
+    /// The names of the lane's play toggle and slider.
+    std::string playToggleName() const;
+    std::string sliderName() const;
+
+    /// The frame the slider stands for (a dragged 60.4 is frame 60).
+    int shownFrame() const;
+    /// The picture's width over its height as a player shows it (turned, its pixels'
+    /// shape applied); 0 when the source has no picture.
+    double proportions() const;
+
+    /// Opens the file, delivering frames in the layout the renderer uploads
+    /// fastest and keeping `framesReadAhead` beyond the frame shown.
+    bool open(const std::string& path, int framesReadAhead);
+    /// Reads frame 0 into decodedFrame (upload() shows it).
+    void readFirstFrame();
+    /// Shows the given frame; a frame that cannot be read leaves the last
+    /// picture and says so.
+    void seek(int frameIndex);
+    /// Reads frames larger than this shrunk to it (the size they are shown at);
+    /// true when that size changed. 0 by 0: the frames' full size.
+    bool fitPicture(int width, int height);
+    /// Converts the frame shown again (at a new size). A frame that cannot be
+    /// read again keeps its picture quietly: its failure was told when it was sought.
+    void convertAgain();
+    /// One update of playing alone: `step` frames on, converting only the last.
+    void playAlone(int step);
+    /// Takes the source's final frame count once it is known; true when the
+    /// count changed (the slider's maximum follows).
+    bool adoptFinalCount();
+    /// Shows decodedFrame.
+    void upload();
+    /// Drops everything that holds the file open.
+    void release();
+};
+
+}  // namespace framepair

@@ -1,0 +1,195 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/measuring/AlignTask.h"
+#include "app/player/Layout.h"
+#include "app/lanes/TimeSync.h"
+#include "app/measuring/MetricsReadout.h"
+#include "app/measuring/QualityStrip.h"
+#include "app/lanes/VideoLane.h"
+#include "app/player/WindowTitle.h"
+#include "app/views/Views.h"
+#include "gui/EventArgs.h"
+#include "kit/App.h"
+#include "kit/Image.h"
+
+namespace kit {
+class TrueTypeFont;
+}  // namespace kit
+
+namespace gui {
+class Canvas;
+class Slider;
+}  // namespace gui
+
+namespace framepair {
+
+/// Where the two videos come from, and where to start them.
+struct VideoChoice {
+    std::string path1, path2;  ///< empty: the first two entries of data/video/
+    std::optional<std::pair<int, int>> startFrames;
+    ViewStart views = {};     ///< the view, wipe divider and zoom to start with
+    bool timeLocked = false;  ///< start with the main timeline moving in time
+};
+
+/// The comparison player: two videos side by side, a panel with a play toggle
+/// and a position slider under each, a main panel whose play toggle and time
+/// slider drive both videos by the same number of frames, a speed choice, an
+/// about overlay and the frame-number export. Each video is a lane (VideoLane);
+/// whatever is done to a video is done once per lane.
+///
+/// Its work is split over several files: setup and drawing (ComparisonApp.cpp),
+/// the panels (Panels.cpp), the playback clock (Playback.cpp), the reaction to
+/// the controls (ControlEvents.cpp) and the keys and shutdown (Keys.cpp).
+class ComparisonApp : public kit::App {
+public:
+    explicit ComparisonApp(VideoChoice choice = {});
+    ~ComparisonApp() override;
+
+    void setup() override;
+    void update() override;
+    void draw() override;
+    void exit() override;
+    void keyPressed(int key) override;
+    void dragEvent(kit::DragInfo info) override;
+    void gotMessage(kit::Message message) override;
+    /// Something plays, or a frame count or frame times still being made will change
+    /// the sliders or the window title.
+    // The pointer over the pictures: zoom, pan, the wipe's divider (ViewInput.cpp).
+    void mouseMoved(int x, int y) override;
+    void mousePressed(int x, int y, int button) override;
+    void mouseDragged(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override;
+    void mouseScrolled(int x, int y, int steps) override;
+    /// Something plays, or a frame count that is still being made will change the sliders.
+    bool isAnimating() const override;
+
+    /// The one change handler of all six panels.
+    void onControlEvent(gui::EventArgs& event);
+
+    /// Whether setup found two videos to compare; false means the program cannot go on.
+    bool hasVideos() const { return videosFound; }
+
+    // Read access for tests and the snapshot tooling.
+    const VideoLane& getVideo1() const { return video1; }
+    const VideoLane& getVideo2() const { return video2; }
+    gui::Slider* getTimeSlider() const { return timeSlider; }
+    gui::Canvas* panel(const std::string& which) const;
+    bool isMainPlaying() const { return mainPlaying; }
+    int getSpeedStep() const { return speedStep; }
+    float getMainPosition() const { return mainPosition; }
+    float getDisplayWidth() const { return displayWidth; }
+    float getDisplayHeight() const { return displayHeight; }
+    int getMaxFrameCount() const { return maxFrameCount; }
+    bool isPaddingShown() const { return paddingShown; }
+    bool isTimeLocked() const { return timeSync.isOn(); }
+
+    /// Time-locked play: the main timeline moves in time and each video shows
+    /// its frame at that time plus its offset; off, both move by frames.
+    void setTimeLocked(bool on);
+    const PictureViews& getViews() const { return views; }
+    const ViewPlaces& getViewPlaces() const { return viewPlaces; }
+    bool isMetricsShown() const { return metricsShown; }
+    /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
+    const MetricsReadout* getReadout() const { return readout.get(); }
+    /// The PSNR along the main timeline (nullptr until "m" first shows it).
+    const QualityStrip* getStrip() const { return strip.get(); }
+    /// Where the strip is drawn: just above the time slider's track, as wide.
+    kit::Rectangle stripPlace() const;
+
+private:
+    // Both lanes, for what is done to each video in turn.
+    std::array<VideoLane*, 2> lanes() { return {&video1, &video2}; }
+    bool openVideos();
+    void buildPanels();
+    void prepareHelpOverlay();
+    void colorPanels();
+    void layoutPanels();
+    /// Once a source has counted its frames (a long file is counted after its first
+    /// frames show), its slider and the time slider take the final count.
+    void adoptFinalFrameCounts();
+    // The lane's picture proportions; for a source without a picture size the
+    // other lane's, else 16:9, so the layout stays finite.
+    float proportionsOf(const VideoLane& lane) const;
+    // Sizes the places and places the pictures for the window's size now.
+    Layout placePictures();
+    /// Frames larger than the rectangle they are shown in are shrunk to it as they are
+    /// converted, so the picture is averaged rather than thinned out by the graphics
+    /// card, and no more pixels than are shown are copied and uploaded. True when
+    /// the size changed.
+    bool fitPicturesToDisplay();
+    /// One update of main play: both videos move on by the speed's number of frames.
+    void playMain();
+    /// The frames a lane showing `shown` moves on by when the main timeline goes on to
+    /// `mainAfter`: the speed's step (0 near its end), or in time-locked play as many as
+    /// its frame at that time is ahead.
+    int framesToMove(const VideoLane& lane, int shown, float mainAfter) const;
+    /// The time slider moved in time-locked play: each video to its frame at that time.
+    void moveMainInTime();
+    /// The main timeline's length: the longer video's frames, or in time-locked play
+    /// the main frames that cover both videos.
+    int mainTimelineLength() const;
+    void nudgeSlider(gui::Slider* slider, float delta);
+    void exportFrameNumbers();
+    void setSpeed(const std::string& option);
+    /// "o": looks for video 2's offset on a helper thread; finishAlignment() moves
+    /// video 2 there once it is found (video 1 stays where it is).
+    void startAlignment();
+    void finishAlignment();
+    /// The keys of the views, zoom and readout; false for any other key (ViewInput.cpp).
+    bool viewKeyPressed(int key);
+    /// The readout for the pointer, while the sources are idle.
+    void updateReadout();
+    /// "m": shows or hides the readout, starting its helper the first time.
+    void toggleMetrics();
+    void drawMetrics();
+    // The quality strip (QualityStripView.cpp).
+    /// The pair each position of the main timeline shows with the offset now.
+    std::vector<QualityStrip::Pair> stripPairs();
+    /// After a change of offset: measures the strip anew (or, hidden, drops its values).
+    void refreshStrip();
+    void drawStrip();
+    /// Main play keeps the machine busy: the strip waits for it to end.
+    void pauseStripWhileMainPlays();
+    /// "n" (+1) and "b" (-1): the time slider to the lowest PSNR measured within 10 s.
+    void jumpToWorst(int direction);
+
+    VideoChoice choice;
+    bool videosFound = false;
+
+    std::unique_ptr<gui::Canvas> mainPanel;
+    std::unique_ptr<gui::Canvas> speedPanel;
+    std::unique_ptr<gui::Canvas> buttonPanel;
+    std::unique_ptr<gui::Canvas> aboutPanel;
+    gui::Slider* timeSlider = nullptr;  ///< owned by mainPanel
+    bool paddingShown = false;
+    float backgroundRed = 50, backgroundGreen = 50, backgroundBlue = 50;
+    int maxFrameCount = 0;
+    float mainPosition = 0;
+    VideoLane video1{1};
+    VideoLane video2{2};
+    std::unique_ptr<kit::Image> helpPicture;
+    float baseFrameRate = 60;
+    bool mainPlaying = false;
+    int speedStep = 1;
+    float displayWidth = 0;
+    float displayHeight = 0;
+    TimeSync timeSync;
+    WindowTitle windowTitle;
+    AlignTask alignTask;
+    PictureViews views;
+    ViewPlaces viewPlaces;
+    bool metricsShown = false;
+    std::unique_ptr<kit::TrueTypeFont> readoutFont;
+    std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first
+    std::unique_ptr<QualityStrip> strip;      ///< after the lanes: stops first
+    /// The offset between the videos (or the timeline's length) changed since the strip
+    /// was last started.
+    bool stripStale = true;
+};
+
+}  // namespace framepair

@@ -1,0 +1,112 @@
+// Keyboard shortcuts and shutdown. Each key changes a widget the way a click
+// would and makes it report its own change, so the change handler does the work
+// and the panels always show what the keys did.
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+#include "app/player/ComparisonApp.h"
+#include "app/files/SavePair.h"
+#include "app/Speeds.h"
+#include "gui/Canvas.h"
+#include "gui/Radio.h"
+#include "gui/Slider.h"
+#include "gui/Toggle.h"
+
+namespace framepair {
+
+void ComparisonApp::keyPressed(int key) {
+    if (!videosFound) return;
+    auto* mainToggle = dynamic_cast<gui::Toggle*>(mainPanel->findWidget("PLAY_MAIN_BT"));
+    auto* radio = dynamic_cast<gui::Radio*>(speedPanel->findWidget("RADIO"));
+    if (viewKeyPressed(key)) return;
+
+    switch (key) {
+        case ' ':
+            if (!mainToggle) return;
+            mainToggle->setValue(!mainPlaying);
+            mainToggle->reportOwnChange();
+            break;
+        case 'a':
+        case 'd':
+            if (!mainToggle) return;
+            if (mainPlaying) {
+                mainToggle->setValue(false);
+                mainToggle->reportOwnChange();
+                return;
+            }
+            timeSlider->setValue(timeSlider->getRangeValue() +
+                                 (key == 'a' ? -1.0f : 1.0f) * timeSlider->getIncrement());
+            timeSlider->reportOwnChange();
+            break;
+        case 'p':
+            paddingShown = !paddingShown;
+            mainPanel->setWidgetPaddingShown(paddingShown);
+            break;
+        case 'm': toggleMetrics(); break;
+        case 'n':
+        case 'b': jumpToWorst(key == 'n' ? +1 : -1); break;
+        case 's':
+        case 'w':
+            if (!radio || !radio->getActive()) return;
+            radio->activate(neighbourSpeed(radio->getActive()->getName(), key == 's' ? -1 : +1));
+            radio->reportOwnChange();
+            break;
+        // Inspecting the pair: saving it, and locking the main timeline in time.
+        case 'f': saveShownPair(video1, video2); break;
+        case 't':
+            setTimeLocked(!timeSync.isOn());
+            std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
+            break;
+        case 'o': startAlignment(); break;
+        default: break;  // every other key is the panels' and the kit's
+    }
+}
+
+void ComparisonApp::startAlignment() {
+    if (!alignTask.start(choice.path1, choice.path2)) {
+        std::cout << "offset: still looking for the offset" << std::endl;
+        return;
+    }
+    std::cout << "offset: looking for the offset of video 2 against video 1..." << std::endl;
+}
+
+void ComparisonApp::finishAlignment() {
+    const std::optional<align::OffsetResult> result = alignTask.takeResult();
+    if (!result) return;
+    std::cout << result->line() << std::endl;
+    if (result->outcome != align::OffsetResult::Outcome::found) return;
+    // Video 1 stays; video 2 goes to the frame that shows with it, as far as it has one.
+    const int wanted = video1.shownFrame() + result->offset;
+    const int last = std::max(0, video2.frameCount - 1);
+    const int frame = std::clamp(wanted, 0, last);
+    video2.slider->setValue(static_cast<float>(frame));
+    video2.slider->reportOwnChange();
+    if (frame != wanted)
+        std::cout << "offset: video 2 has no frame " << wanted << "; it shows frame " << frame
+                  << std::endl;
+}
+
+void ComparisonApp::exit() {
+    alignTask.stop();  // a search under way ends before the program
+    mainPlaying = false;
+    // Each panel deletes its widgets, the three sliders among them.
+    mainPanel.reset();
+    for (VideoLane* lane : lanes()) {
+        lane->panel.reset();
+        lane->slider = nullptr;
+    }
+    speedPanel.reset();
+    buttonPanel.reset();
+    aboutPanel.reset();
+    timeSlider = nullptr;
+    helpPicture.reset();  // after the overlay that showed it
+    readout.reset();      // its helper stops before the files go
+    strip.reset();
+    for (VideoLane* lane : lanes()) lane->release();
+}
+
+void ComparisonApp::dragEvent(kit::DragInfo) {}
+void ComparisonApp::gotMessage(kit::Message) {}
+
+}  // namespace framepair

@@ -1,0 +1,49 @@
+// The PSNR and SSIM readout ("m"): measured on a helper thread, drawn over the
+// pictures in a dark box at the top left of video 1.
+#include "app/player/ComparisonApp.h"
+#include "kit/Color.h"
+#include "kit/Graphics.h"
+#include "kit/TrueTypeFont.h"
+
+namespace framepair {
+
+void ComparisonApp::toggleMetrics() {
+    metricsShown = !metricsShown;
+    if (!metricsShown) {
+        if (strip) strip->stop();  // its values stay
+        return;
+    }
+    // Measured anew each time it shows.
+    stripStale = true;
+    if (!strip) strip = std::make_unique<QualityStrip>(choice.path1, choice.path2);
+    pauseStripWhileMainPlays();
+    refreshStrip();
+    if (readout) return;
+    readoutFont = std::make_unique<kit::TrueTypeFont>();
+    readoutFont->load("GUI/DejaVuSans-Bold.ttf", 8);
+    readout = std::make_unique<MetricsReadout>(choice.path1, choice.path2);
+}
+
+void ComparisonApp::drawMetrics() {
+    // Asked here, where the frames shown are final for this update; asking again for
+    // the same pair costs nothing. While anything plays the readout keeps the last pair
+    // it measured (the text names its frames): measuring every pair would decode both
+    // files a second time and slow play down by a fifth.
+    if (!mainPlaying && !video1.playing && !video2.playing)
+        readout->request(video1.shownFrame(), video2.shownFrame());
+    const std::string error = readout->error();
+    const std::string text = error.empty() ? readoutText(readout->latest()) : error;
+    const float margin = 6;
+    const float x = video1.placed.x + margin, baseline = video1.placed.y + margin + 16;
+    const kit::Rectangle box = readoutFont->getStringBoundingBox(text, x, baseline);
+    kit::pushStyle();
+    kit::enableAlphaBlending();
+    kit::fill();
+    kit::setColor(kit::Color(0, 0, 0, 170));
+    kit::drawRect(box.x - margin / 2, box.y - margin / 2, box.width + margin, box.height + margin);
+    kit::setColor(kit::Color(255, 255, 255, 255));
+    readoutFont->drawString(text, x, baseline);
+    kit::popStyle();
+}
+
+}  // namespace framepair
