@@ -21,6 +21,12 @@ const std::vector<ControlHelp>& keyHelp() {
         // Inspecting the pair
         {"f", "save both frames and the two side by side as PNG files in the working folder"},
         {"t", "switch the main timeline between moving by frames and moving in time"},
+        // Several renditions of video 1: video 2 shows one at a time.
+        {"Tab / Shift+Tab", "video 2 shows the next / previous rendition (video 1 stays)"},
+        {"1 ... 9", "video 2 shows the rendition of that number"},
+        {"e",
+         "write the report of what the PSNR strip has measured to framepair-report.html in the "
+         "working folder"},
         // The views of the pictures, zoom and readout.
         {"v", "next view: side by side, wipe, difference"},
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},

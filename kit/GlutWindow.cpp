@@ -94,12 +94,18 @@ void onReshape(int width, int height) {
     if (loop) loop->windowResized(width, height);
 }
 
+// Shift+Tab comes as a Tab with Shift held; the kit tells the two apart.
+int kitKey(unsigned char key) {
+    if (key == '\t' && (glutGetModifiers() & GLUT_ACTIVE_SHIFT)) return keyBackTab;
+    return key;
+}
+
 void onKey(unsigned char key, int, int) {
-    if (loop) loop->keyPressed(key);
+    if (loop) loop->keyPressed(kitKey(key));
     leaveIfQuitRequested();
 }
 void onKeyUp(unsigned char key, int, int) {
-    if (loop) loop->keyReleased(key);
+    if (loop) loop->keyReleased(kitKey(key));
 }
 void onSpecial(int key, int, int) {
     if (loop) loop->keyPressed(keySpecialBase + key);

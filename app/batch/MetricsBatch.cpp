@@ -3,6 +3,7 @@
 #include "app/batch/MetricsBatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -11,11 +12,14 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "metrics/Decibels.h"
+#include "app/report/HtmlReport.h"
+#include "app/report/QualityRecord.h"
+#include "app/report/ReportPictures.h"
 #include "metrics/FramePairs.h"
 #include "metrics/Psnr.h"
 #include "metrics/Ssim.h"
@@ -31,20 +35,11 @@ struct PairScore {
     metrics::SsimResult ssim;
 };
 
-std::string decibels(double value) { return metrics::decibelText(value, 4); }
-
-std::string similarity(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
-}
-
 /// Reads pairs on demand and measures them on worker threads; the results come out in
 /// the order the pairs were read.
 class PairMeasurer {
 public:
-    explicit PairMeasurer(metrics::FramePairs& pairs) : pairs_(pairs) {
-        const int workers = std::max(1u, std::thread::hardware_concurrency());
+    PairMeasurer(metrics::FramePairs& pairs, int workers) : pairs_(pairs) {
         for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     }
     ~PairMeasurer() {
@@ -121,29 +116,7 @@ private:
     std::vector<std::thread> workers_;
 };
 
-/// The running totals the summary is made of.
-struct Summary {
-    int pairs = 0, undecoded = 0;
-    double mseY = 0, mse = 0, ssim = 0;
-    PairScore lowestPsnr, lowestSsim;
-    int peak = 255;  // the largest sample value of the pictures measured
-
-    void add(const PairScore& s) {
-        if (!s.decoded) {
-            ++undecoded;
-            return;
-        }
-        if (pairs == 0 || s.psnr.psnr < lowestPsnr.psnr.psnr) lowestPsnr = s;
-        if (pairs == 0 || s.ssim.all < lowestSsim.ssim.all) lowestSsim = s;
-        ++pairs;
-        peak = s.psnr.peak;
-        mseY += s.psnr.mseY;
-        mse += s.psnr.mse;
-        ssim += s.ssim.all;
-    }
-};
-
-std::string where(const PairScore& s) {
+std::string where(const MeasuredPair& s) {
     return "video 1 frame " + std::to_string(s.frame1) + " (video 2 frame " +
            std::to_string(s.frame2) + ")";
 }
@@ -153,35 +126,155 @@ bool sameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-}  // namespace
+/// One rendition measured against the reference: opened and placed at its first pair,
+/// then measured pair after pair into its record.
+class RenditionMeasure {
+public:
+    RenditionMeasure(std::string reference, std::string rendition, std::string name, int offset)
+        : reference_(std::move(reference)) {
+        record.path = std::move(rendition);
+        record.name = std::move(name);
+        record.offset = offset;
+    }
 
-int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::ostream& err) {
-    const std::string csvPath = request.csvPath;
-    if (!csvPath.empty() &&
-        (sameFile(csvPath, request.video1) || sameFile(csvPath, request.video2))) {
-        err << "framepair: --csv " << csvPath << " is one of the videos; it is not overwritten"
-            << std::endl;
-        return 2;
+    /// Opens both files and finds the pairs they share. 0, or the exit status with the
+    /// reason in record.error.
+    int prepare() {
+        if (!pairs_.open(reference_, record.path)) return fail(1, pairs_.error());
+        const int count1 = pairs_.frameCount1(), count2 = pairs_.frameCount2();
+        const int offset = record.offset;
+        record.first = std::max(0, -offset);
+        record.end =
+            static_cast<int>(std::min<int64_t>(count1, static_cast<int64_t>(count2) - offset));
+        if (record.end <= record.first)
+            return fail(2, "no frame pairs at offset " + std::to_string(offset) + " (video 1 has " +
+                               std::to_string(count1) + " frames, video 2 " +
+                               std::to_string(count2) + ")");
+        if (!pairs_.seek(record.first, record.first + offset))
+            return fail(1, "cannot read video 1 frame " + std::to_string(record.first) +
+                               " or video 2 frame " + std::to_string(record.first + offset));
+        if (count2 != count1)
+            record.notes.push_back("the rendition has " + std::to_string(count2) +
+                                   " frames, the reference " + std::to_string(count1) +
+                                   ": measured over the " +
+                                   std::to_string(record.end - record.first) +
+                                   " pairs they share at offset " + std::to_string(offset));
+        const double rate1 = pairs_.frameRate1(), rate2 = pairs_.frameRate2();
+        if (rate1 > 0 && rate2 > 0 && std::fabs(rate1 - rate2) > 0.001 * rate1) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "%.3f frames/s against the reference's %.3f: pairs are matched by "
+                          "frame number",
+                          rate2, rate1);
+            record.notes.push_back(text);
+        }
+        return 0;
     }
-    metrics::FramePairs pairs;
-    if (!pairs.open(request.video1, request.video2)) {
-        err << "framepair: " << pairs.error() << std::endl;
-        return 1;
+
+    int pairCount() const { return record.end - record.first; }
+
+    /// Measures every pair into the record; `onPair` sees each in frame order, `onFailure`
+    /// each pair passed over. `done` counts the pairs measured.
+    template <typename OnPair, typename OnFailure>
+    void measure(int workers, std::atomic<int>& done, OnPair onPair, OnFailure onFailure) {
+        PairMeasurer measurer(pairs_, workers);
+        PairScore score;
+        while (measurer.next(score)) {
+            const MeasuredPair pair{score.frame1, score.frame2, score.psnr, score.ssim, true};
+            if (score.decoded) {
+                record.add(pair);
+                onPair(pair);
+            } else {
+                ++record.undecoded;
+                onFailure(pair);
+            }
+            ++done;
+        }
     }
-    const int count1 = pairs.frameCount1(), count2 = pairs.frameCount2();
-    const int first = std::max(0, -request.offset);
-    const int end =
-        static_cast<int>(std::min<int64_t>(count1, static_cast<int64_t>(count2) - request.offset));
-    if (end <= first) {
-        err << "framepair: no frame pairs at offset " << request.offset << " (video 1 has "
-            << count1 << " frames, video 2 " << count2 << ")" << std::endl;
-        return 2;
+
+    RenditionRecord record;
+
+private:
+    int fail(int status, const std::string& reason) {
+        record.error = reason;
+        return status;
     }
-    if (!pairs.seek(first, first + request.offset)) {
-        err << "framepair: cannot read video 1 frame " << first << " or video 2 frame "
-            << first + request.offset << std::endl;
-        return 1;
+
+    std::string reference_;
+    metrics::FramePairs pairs_;
+};
+
+/// A field of a CSV line: quoted when it holds a comma, a quote or a line end.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string csvLine(const MeasuredPair& pair) {
+    return std::to_string(pair.frame1) + ',' + std::to_string(pair.frame2) + ',' +
+           decibels(pair.psnr.psnrY) + ',' + decibels(pair.psnr.psnr) + ',' +
+           similarity(pair.ssim.all);
+}
+
+void writeSummary(std::ostream& out, const RenditionRecord& record) {
+    const int offset = record.offset;
+    out << "pairs: " << record.pairs.size() << " (video 1 frames " << record.first << " to "
+        << record.end - 1 << " with video 2 frames " << record.first + offset << " to "
+        << record.end - 1 + offset << ")";
+    if (record.undecoded) out << ", " << record.undecoded << " passed over (not decodable)";
+    out << "\n";
+    out << "mean: PSNR Y " << decibels(record.meanPsnrY()) << " dB, PSNR "
+        << decibels(record.meanPsnr()) << " dB, SSIM " << similarity(record.meanSsim()) << "\n";
+    out << "minimum: PSNR " << decibels(record.lowestPsnr()->psnr.psnr) << " dB at "
+        << where(*record.lowestPsnr()) << ", SSIM " << similarity(record.lowestSsim()->ssim.all)
+        << " at " << where(*record.lowestSsim()) << std::endl;
+}
+
+/// The measuring threads each rendition gets: the machine's cores shared between them.
+int workersEach(std::size_t renditions) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(2, (cores + static_cast<int>(renditions) - 1) / static_cast<int>(renditions));
+}
+
+void showProgress(std::ostream& err, int done, int total) {
+    if (total <= 0) return;
+    err << "\rframe " << done << " of " << total << " (" << 100 * done / total << " %)"
+        << std::flush;
+}
+
+/// The report of the records measured, with each one's lowest pairs' pictures.
+bool writeHtmlReport(const std::string& path, const std::string& reference,
+                     const std::vector<const RenditionRecord*>& records, std::ostream& err) {
+    QualityReport report;
+    report.referencePath = reference;
+    report.madeBy = "framepair --metrics: every frame pair's PSNR and SSIM.";
+    report.renditions = records;
+    report.pictures.resize(records.size());
+    std::vector<std::thread> readers;
+    for (std::size_t r = 0; r < records.size(); ++r)
+        readers.emplace_back([&, r] {
+            report.pictures[r] =
+                pairPictures(reference, records[r]->path, records[r]->lowestPsnrPairs(3));
+        });
+    for (std::thread& reader : readers) reader.join();
+    std::string error;
+    if (!writeReport(path, htmlReport(report), error)) {
+        err << "framepair: cannot write " << path << ": " << error << std::endl;
+        return false;
     }
+    return true;
+}
+
+/// The one-rendition run: the lines as they are measured, then the summary.
+int measureOne(const MetricsBatchRequest& request, RenditionMeasure& measure, std::ostream& out,
+               std::ostream& err) {
+    if (const int status = measure.prepare()) {
+        err << "framepair: " << measure.record.error << std::endl;
+        return status;
+    }
+    const std::string& csvPath = request.csvPath;
     std::ofstream csvFile;
     if (!csvPath.empty()) {
         csvFile.open(csvPath, std::ios::trunc);
@@ -192,31 +285,22 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
     }
     std::ostream& lines = csvPath.empty() ? out : csvFile;
     lines << "frame1,frame2,psnr_y,psnr,ssim\n";
-
-    Summary summary;
-    const int total = end - first;
+    const int total = measure.pairCount();
     auto lastProgress = std::chrono::steady_clock::now();
-    {
-        PairMeasurer measurer(pairs);
-        PairScore score;
-        while (measurer.next(score)) {
-            summary.add(score);
-            if (score.decoded)
-                lines << score.frame1 << ',' << score.frame2 << ',' << decibels(score.psnr.psnrY)
-                      << ',' << decibels(score.psnr.psnr) << ',' << similarity(score.ssim.all)
-                      << '\n';
-            else
-                err << "framepair: " << where(score) << " does not decode: passed over"
-                    << std::endl;
+    std::atomic<int> done{0};
+    measure.measure(
+        std::max(1u, std::thread::hardware_concurrency()), done,
+        [&](const MeasuredPair& pair) {
+            lines << csvLine(pair) << '\n';
             const auto now = std::chrono::steady_clock::now();
             if (request.showProgress && now - lastProgress > std::chrono::milliseconds(250)) {
                 lastProgress = now;
-                const int done = score.frame1 - first + 1;
-                err << "\rframe " << done << " of " << total << " (" << 100 * done / total << " %)"
-                    << std::flush;
+                showProgress(err, pair.frame1 - measure.record.first + 1, total);
             }
-        }
-    }
+        },
+        [&](const MeasuredPair& pair) {
+            err << "framepair: " << where(pair) << " does not decode: passed over" << std::endl;
+        });
     if (request.showProgress) err << "\r\033[K" << std::flush;
     lines.flush();
     if (!lines) {
@@ -224,24 +308,128 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
             << std::endl;
         return 1;
     }
-    if (summary.pairs == 0) {
+    if (measure.record.pairs.empty()) {
         err << "framepair: no frame pair could be decoded" << std::endl;
         return 1;
     }
-    // The mean PSNR is that of the mean squared error (so equal pairs do not make it
-    // infinite alone); the mean SSIM is the plain mean.
-    out << "pairs: " << summary.pairs << " (video 1 frames " << first << " to " << end - 1
-        << " with video 2 frames " << first + request.offset << " to " << end - 1 + request.offset
-        << ")";
-    if (summary.undecoded) out << ", " << summary.undecoded << " passed over (not decodable)";
-    out << "\n";
-    out << "mean: PSNR Y " << decibels(metrics::psnrOf(summary.mseY / summary.pairs, summary.peak))
-        << " dB, PSNR " << decibels(metrics::psnrOf(summary.mse / summary.pairs, summary.peak))
-        << " dB, SSIM " << similarity(summary.ssim / summary.pairs) << "\n";
-    out << "minimum: PSNR " << decibels(summary.lowestPsnr.psnr.psnr) << " dB at "
-        << where(summary.lowestPsnr) << ", SSIM " << similarity(summary.lowestSsim.ssim.all)
-        << " at " << where(summary.lowestSsim) << std::endl;
+    writeSummary(out, measure.record);
+    if (!request.reportPath.empty() &&
+        !writeHtmlReport(request.reportPath, request.video1, {&measure.record}, err))
+        return 1;
     return 0;
+}
+
+/// Several renditions, each measured on threads of its own at the same time; the lines and
+/// summaries are written once all are done, rendition by rendition.
+int measureSeveral(const MetricsBatchRequest& request,
+                   std::vector<std::unique_ptr<RenditionMeasure>>& measures, std::ostream& out,
+                   std::ostream& err) {
+    std::ofstream csvFile;
+    if (!request.csvPath.empty()) {
+        csvFile.open(request.csvPath, std::ios::trunc);
+        if (!csvFile) {
+            err << "framepair: cannot write " << request.csvPath << std::endl;
+            return 1;
+        }
+    }
+    std::vector<int> statuses(measures.size(), 0);
+    std::vector<std::vector<std::string>> failures(measures.size());
+    std::atomic<int> done{0}, total{0}, running{static_cast<int>(measures.size())};
+    std::vector<std::thread> threads;
+    const int workers = workersEach(measures.size());
+    for (std::size_t r = 0; r < measures.size(); ++r)
+        threads.emplace_back([&, r] {
+            RenditionMeasure& measure = *measures[r];
+            statuses[r] = measure.prepare();
+            if (statuses[r] == 0) {
+                total += measure.pairCount();
+                measure.measure(
+                    workers, done, [](const MeasuredPair&) {},
+                    [&](const MeasuredPair& pair) {
+                        failures[r].push_back(where(pair) + " does not decode");
+                    });
+            }
+            --running;
+        });
+    while (request.showProgress && running > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        showProgress(err, done, total);
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (request.showProgress) err << "\r\033[K" << std::flush;
+
+    std::ostream& lines = request.csvPath.empty() ? out : csvFile;
+    lines << "rendition,frame1,frame2,psnr_y,psnr,ssim\n";
+    for (const auto& measure : measures)
+        for (const MeasuredPair& pair : measure->record.pairs)
+            lines << csvField(measure->record.name) << ',' << csvLine(pair) << '\n';
+    lines.flush();
+    if (!lines) {
+        err << "framepair: cannot write "
+            << (request.csvPath.empty() ? "the output" : request.csvPath) << std::endl;
+        return 1;
+    }
+    int status = 0;
+    std::vector<const RenditionRecord*> measured;
+    for (std::size_t r = 0; r < measures.size(); ++r) {
+        RenditionRecord& record = measures[r]->record;
+        for (const std::string& failure : failures[r])
+            err << "framepair: " << record.name << ": " << failure << ": passed over" << std::endl;
+        if (statuses[r] == 0 && record.pairs.empty()) {
+            record.error = "no frame pair could be decoded";
+            statuses[r] = 1;
+        }
+        if (statuses[r] != 0) {
+            err << "framepair: rendition " << record.name << ": " << record.error << "; skipped"
+                << std::endl;
+            status = std::max(status, statuses[r] == 2 ? 2 : 1);
+        }
+        out << (r ? "\n" : "") << "rendition " << r + 1 << ": " << record.name << "\n";
+        if (statuses[r] != 0) {
+            out << "skipped: " << record.error << "\n";
+            continue;
+        }
+        for (const std::string& note : record.notes) out << "note: " << note << "\n";
+        writeSummary(out, record);
+        measured.push_back(&record);
+    }
+    if (!request.reportPath.empty()) {
+        std::vector<const RenditionRecord*> all;
+        for (const auto& measure : measures) all.push_back(&measure->record);
+        if (!writeHtmlReport(request.reportPath, request.video1, all, err)) return 1;
+    }
+    return measured.empty() ? std::max(status, 1) : (status ? 1 : 0);
+}
+
+}  // namespace
+
+int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> paths{request.video2};
+    paths.insert(paths.end(), request.moreRenditions.begin(), request.moreRenditions.end());
+    const std::vector<std::string> names = renditionNames(paths);
+    // Nothing is measured before every output is known to be writable.
+    for (const auto& [option, path] : {std::make_pair("--csv", request.csvPath),
+                                       std::make_pair("--report", request.reportPath)}) {
+        if (path.empty()) continue;
+        for (const std::string& video : paths)
+            if (sameFile(path, request.video1) || sameFile(path, video)) {
+                err << "framepair: " << option << ' ' << path
+                    << " is one of the videos; it is not overwritten" << std::endl;
+                return 2;
+            }
+    }
+    std::string reportError;
+    if (!request.reportPath.empty() && !reportWritable(request.reportPath, reportError)) {
+        err << "framepair: cannot write " << request.reportPath << ": " << reportError << std::endl;
+        return 1;
+    }
+    std::vector<std::unique_ptr<RenditionMeasure>> measures;
+    for (std::size_t r = 0; r < paths.size(); ++r)
+        measures.push_back(std::make_unique<RenditionMeasure>(
+            request.video1, paths[r], names[r],
+            r < request.offsets.size() ? request.offsets[r] : request.offset));
+    if (measures.size() == 1) return measureOne(request, *measures.front(), out, err);
+    return measureSeveral(request, measures, out, err);
 }
 
 }  // namespace framepair

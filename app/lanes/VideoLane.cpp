@@ -98,6 +98,32 @@ void VideoLane::upload() {
         decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
 }
 
+void VideoLane::hide(int video1Frame) {
+    alignment.offset = shownFrame() - video1Frame;
+    readAhead.forget();
+    playing = false;
+    source.setKeepRecentFrames(false);
+    if (panel) panel->setVisible(false);
+}
+
+void VideoLane::showAt(int video1Frame) {
+    if (panel) panel->setVisible(true);
+    source.setKeepRecentFrames(true);
+    const int frame = std::clamp(video1Frame + alignment.offset, 0, std::max(0, frameCount - 1));
+    // The frame it showed when hidden is shown at once, without decoding it again.
+    if (frame == shownFrame() && !decodedFrame.empty() && source.nextFrameIndex() == frame + 1) {
+        upload();
+        return;
+    }
+    slider->setValue(static_cast<float>(frame));
+    seek(frame);
+}
+
+void VideoLane::close() {
+    readAhead.forget();
+    source.release();
+}
+
 void VideoLane::release() {
     readAhead.forget();
     source.release();

@@ -16,9 +16,16 @@ class Slider;
 
 namespace framepair {
 
-/// Everything the player keeps for one of its two videos: the file, the frames
-/// read ahead, the picture shown, and the panel with its play toggle and slider.
-/// The slider's value is the lane's position; shownFrame() reads it as a frame.
+/// Where a lane stands against video 1 while it is not shown: its frame is video 1's
+/// plus `offset`. Kept per lane, so each rendition keeps its own alignment.
+struct LaneAlignment {
+    int offset = 0;
+};
+
+/// Everything the player keeps for one video: the file, the frames read ahead, the
+/// picture shown, and the panel with its play toggle and slider. The slider's value is
+/// the lane's position; shownFrame() reads it as a frame. Video 2 is one of several
+/// lanes (the renditions), one shown at a time.
 struct VideoLane {
     /// `number` is 1 or 2: it names the lane's controls ("VIDEO 1: ").
     explicit VideoLane(int number);
@@ -41,6 +48,9 @@ struct VideoLane {
     kit::Image picture;
     kit::Rectangle placed;                  ///< where the picture is drawn
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
+    /// Video 2's lanes: where this one stands against video 1 while another is shown.
+    LaneAlignment alignment;
+    bool everOpened = false;  ///< opened once: its frame count and panel exist
 
     /// The names of the lane's play toggle and slider.
     std::string playToggleName() const;
@@ -75,6 +85,17 @@ struct VideoLane {
     void upload();
     /// Drops everything that holds the file open.
     void release();
+
+    /// Another rendition takes this lane's place: it remembers its offset against video 1
+    /// (showing `video1Frame`), stops reading ahead, keeps only its frame shown, and its
+    /// panel goes out of sight and reach.
+    void hide(int video1Frame);
+    /// Back in sight: its panel shows, it keeps recent frames for stepping back again, and
+    /// it shows its frame at its offset from video 1's `video1Frame` (as far as it has one).
+    void showAt(int video1Frame);
+    /// Closes the file to stay within the memory bound; the count, offset and panel stay,
+    /// and open() with the same path picks it up again.
+    void close();
 };
 
 }  // namespace framepair

@@ -97,7 +97,7 @@ void ComparisonApp::exportFrameNumbers() {
     const float time = timeSlider->getRangeValue();
     std::string error;
     if (writeFrameNumbers(exportFileName, video1.slider->getRangeValue(),
-                          video2.slider->getRangeValue(), time, error))
+                          video2().slider->getRangeValue(), time, error))
         std::cout << "Wrote frame number to frames.txt" << std::endl;
     else
         std::cout << "Export failed: cannot write " << exportFileName << ": " << error << std::endl;

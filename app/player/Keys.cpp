@@ -12,6 +12,7 @@
 #include "gui/Radio.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"
+#include "kit/AppEvents.h"
 
 namespace framepair {
 
@@ -53,21 +54,34 @@ void ComparisonApp::keyPressed(int key) {
             radio->reportOwnChange();
             break;
         // Inspecting the pair: saving it, and locking the main timeline in time.
-        case 'f': saveShownPair(video1, video2); break;
+        case 'f': saveShownPair(video1, video2()); break;
         case 't':
             setTimeLocked(!timeSync.isOn());
             std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
             break;
         case 'o': startAlignment(); break;
-        default: break;  // every other key is the panels' and the kit's
+        // The renditions: the next, the one before, or one by its number.
+        case kit::keyTab:
+        case kit::keyBackTab: {
+            const int count = renditionCount();
+            if (count < 2) return;
+            const int step = key == kit::keyTab ? 1 : count - 1;
+            showRendition((shownRenditionNumber() - 1 + step) % count + 1);
+            break;
+        }
+        case 'e': writeStripReport(); break;
+        default:
+            if (key >= '1' && key <= '9' && renditionCount() > 1) showRendition(key - '0');
+            break;  // every other key is the panels' and the kit's
     }
 }
 
 void ComparisonApp::startAlignment() {
-    if (!alignTask.start(choice.path1, choice.path2)) {
+    if (!alignTask.start(choice.path1, video2().filePath)) {
         std::cout << "offset: still looking for the offset" << std::endl;
         return;
     }
+    alignedRendition = shownRendition;
     std::cout << "offset: looking for the offset of video 2 against video 1..." << std::endl;
 }
 
@@ -76,12 +90,18 @@ void ComparisonApp::finishAlignment() {
     if (!result) return;
     std::cout << result->line() << std::endl;
     if (result->outcome != align::OffsetResult::Outcome::found) return;
+    // The offset belongs to the rendition it was looked for: shown no more, it keeps the
+    // offset for when it shows again.
+    if (alignedRendition != shownRendition) {
+        renditions[alignedRendition]->alignment.offset = result->offset;
+        return;
+    }
     // Video 1 stays; video 2 goes to the frame that shows with it, as far as it has one.
     const int wanted = video1.shownFrame() + result->offset;
-    const int last = std::max(0, video2.frameCount - 1);
+    const int last = std::max(0, video2().frameCount - 1);
     const int frame = std::clamp(wanted, 0, last);
-    video2.slider->setValue(static_cast<float>(frame));
-    video2.slider->reportOwnChange();
+    video2().slider->setValue(static_cast<float>(frame));
+    video2().slider->reportOwnChange();
     if (frame != wanted)
         std::cout << "offset: video 2 has no frame " << wanted << "; it shows frame " << frame
                   << std::endl;
@@ -92,7 +112,9 @@ void ComparisonApp::exit() {
     mainPlaying = false;
     // Each panel deletes its widgets, the three sliders among them.
     mainPanel.reset();
-    for (VideoLane* lane : lanes()) {
+    video1.panel.reset();
+    video1.slider = nullptr;
+    for (auto& lane : renditions) {
         lane->panel.reset();
         lane->slider = nullptr;
     }
@@ -103,7 +125,8 @@ void ComparisonApp::exit() {
     helpPicture.reset();  // after the overlay that showed it
     readout.reset();      // its helper stops before the files go
     strip.reset();
-    for (VideoLane* lane : lanes()) lane->release();
+    video1.release();
+    for (auto& lane : renditions) lane->release();
 }
 
 void ComparisonApp::dragEvent(kit::DragInfo) {}

@@ -51,7 +51,7 @@ std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
         for (VideoLane* lane : lanes()) timeSync.relock(*lane, here);
         for (int p = 0; p < positions; ++p)
             pairs[p] = {timeSync.frameAt(video1, static_cast<float>(p)),
-                        timeSync.frameAt(video2, static_cast<float>(p))};
+                        timeSync.frameAt(video2(), static_cast<float>(p))};
         return pairs;
     }
     // The frames the videos would show were the time slider moved to p: both move by the
@@ -60,7 +60,7 @@ std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
         const int frame = frameAt(lane.slider->getRangeValue() + static_cast<float>(p) - here);
         return frame >= 0 && frame < lane.frameCount ? frame : -1;
     };
-    for (int p = 0; p < positions; ++p) pairs[p] = {frameOf(video1, p), frameOf(video2, p)};
+    for (int p = 0; p < positions; ++p) pairs[p] = {frameOf(video1, p), frameOf(video2(), p)};
     return pairs;
 }
 
