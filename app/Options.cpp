@@ -83,9 +83,7 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--zoom F", "start zoomed by F (1 to 64) about the centre of the pictures"},
         {"--metrics",
          "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
-        {"--offset N",
-         "with --metrics: measure video 1 frame k against video 2 frame k + N "
-         "(once for every rendition, or once per rendition in their order)"},
+        {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
         {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
         {"--report FILE.html",
          "with --metrics: write a report to FILE.html (figures, plots of every pair, the lowest "
