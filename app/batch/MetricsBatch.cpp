@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "app/report/HtmlReport.h"
 #include "app/report/QualityRecord.h"
 #include "app/report/ReportPictures.h"
@@ -232,10 +234,18 @@ void writeSummary(std::ostream& out, const RenditionRecord& record) {
         << " at " << where(*record.lowestSsim()) << std::endl;
 }
 
-/// The measuring threads each rendition gets: the machine's cores shared between them.
+/// The cores this process may run on (the decoders count them the same way).
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+/// The measuring threads each rendition gets: the cores shared between them.
 int workersEach(std::size_t renditions) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return std::max(2, (cores + static_cast<int>(renditions) - 1) / static_cast<int>(renditions));
+    return std::max(
+        1, (usableCores() + static_cast<int>(renditions) - 1) / static_cast<int>(renditions));
 }
 
 void showProgress(std::ostream& err, int done, int total) {
@@ -289,7 +299,7 @@ int measureOne(const MetricsBatchRequest& request, RenditionMeasure& measure, st
     auto lastProgress = std::chrono::steady_clock::now();
     std::atomic<int> done{0};
     measure.measure(
-        std::max(1u, std::thread::hardware_concurrency()), done,
+        usableCores(), done,
         [&](const MeasuredPair& pair) {
             lines << csvLine(pair) << '\n';
             const auto now = std::chrono::steady_clock::now();
