@@ -18,10 +18,15 @@ namespace {
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 // A frame of video 1 that video 2 does not have costs half its own movement: a picture
-// of video 2 closer to it than that is taken as the same. Limits keep a still from
-// matching any noise and a cut from matching nothing.
-constexpr float kLeastAbsentCost = 0.004f;
+// of video 2 closer to it than that is taken as the same. It costs at least a few times
+// the encodes' noise, so that a still does not fall apart into noise, and at most a
+// share of the distance between unrelated pictures.
+constexpr float kNoiseShare = 3;
+constexpr float kLeastNoise = 0.00003f;
+constexpr float kMostNoiseCost = 0.02f;
 constexpr float kMostAbsentCost = 0.12f;
+// Frames of video 1 whose nearest pictures in video 2 tell the noise.
+constexpr int kNoiseSamples = 48;
 // Showing video 2's frame again, and skipping frames of video 2, in shares of that cost.
 constexpr float kRepeatShare = 0.3f;
 constexpr float kSkipShare = 0.5f;
@@ -41,7 +46,7 @@ float distance(const Signatures& a, int i, const Signatures& b, int j) {
 
 /// What each frame of video 1 may cost when video 2 does not have it: half the way to
 /// the nearer of its neighbours that show another picture.
-std::vector<float> absentCosts(const Signatures& video1) {
+std::vector<float> absentCosts(const Signatures& video1, float least) {
     const int n = video1.frames();
     std::vector<float> step(std::max(0, n - 1));
     for (int i = 0; i + 1 < n; ++i) step[i] = distance(video1, i, video1, i + 1);
@@ -59,9 +64,27 @@ std::vector<float> absentCosts(const Signatures& video1) {
                 nearest = std::min(nearest, step[k]);
                 break;
             }
-        costs[i] = std::clamp(0.5f * nearest, kLeastAbsentCost, kMostAbsentCost);
+        costs[i] = std::clamp(0.5f * nearest, least, kMostAbsentCost);
     }
     return costs;
+}
+
+/// How far apart the two videos' pictures of one frame are (the encodes' noise): the
+/// median, over frames of video 1 spread over it, of the distance to the nearest frame
+/// of video 2.
+float encodingNoise(const Signatures& video1, const Signatures& video2) {
+    std::vector<float> nearest;
+    const int samples = std::min(video1.frames(), kNoiseSamples);
+    for (int s = 0; s < samples; ++s) {
+        const int i = static_cast<int>(static_cast<int64_t>(s) * video1.frames() / samples);
+        float best = infinity;
+        for (int j = 0; j < video2.frames(); ++j)
+            best = std::min(best, distance(video1, i, video2, j));
+        nearest.push_back(best);
+    }
+    if (nearest.empty()) return 0;
+    std::nth_element(nearest.begin(), nearest.begin() + nearest.size() / 2, nearest.end());
+    return nearest[nearest.size() / 2];
 }
 
 /// Where a window starts: video 2's last frame taken, and whether video 1's frame
@@ -213,17 +236,21 @@ bool confirmed(const Signatures& video1, int i, const Signatures& video2, int j,
     return true;
 }
 
-/// The first frame of video 1 from `i` whose picture video 2 shows after `consumed`, and
-/// that frame of video 2; {-1, -1} when none is found within the search.
+/// Where the two videos show the same picture again after video 1's frame `i` - 1 and
+/// video 2's frame `consumed`: the pair that leaves out the fewest frames of both (a span
+/// only one video has, or both a span of their own), {-1, -1} when none is found within
+/// the search.
 std::pair<int, int> findAgain(const Signatures& video1, const Signatures& video2,
                               const std::vector<float>& absent, int i, int consumed,
-                              const MapSettings& settings, int lastFrame1,
-                              const std::atomic<bool>* cancel) {
-    for (; i <= lastFrame1; ++i) {
+                              const MapSettings& settings, const std::atomic<bool>* cancel) {
+    const int first2 = consumed + 1;
+    const int most1 = video1.frames() - 1 - i, most2 = video2.frames() - 1 - first2;
+    for (int gap = 0; gap <= std::min(settings.searchFrames, most1 + most2); ++gap) {
         if (cancel && *cancel) break;
-        const int end = std::min(video2.frames(), consumed + 1 + settings.searchFrames);
-        for (int j = consumed + 1; j < end; ++j)
-            if (confirmed(video1, i, video2, j, absent, settings.confirmFrames)) return {i, j};
+        for (int left1 = std::max(0, gap - most2); left1 <= std::min(gap, most1); ++left1)
+            if (confirmed(video1, i + left1, video2, first2 + gap - left1, absent,
+                          settings.confirmFrames))
+                return {i + left1, first2 + gap - left1};
     }
     return {-1, -1};
 }
@@ -287,7 +314,9 @@ FrameMap mapFrames(const Signatures& video1, const Signatures& video2,
     for (int j = 1; j < n2; ++j)
         map.repeated2[j] = distance(video2, j, video2, j - 1) < kSamePicture;
 
-    const std::vector<float> absent = absentCosts(video1);
+    const float noise = encodingNoise(video1, video2);
+    const std::vector<float> absent =
+        absentCosts(video1, std::min(kMostNoiseCost, kNoiseShare * std::max(noise, kLeastNoise)));
     const int window = settings.committed + settings.lookahead;
     Start start;
     bool lost = true;  // at the start, and after a window that ended without a match
@@ -300,7 +329,7 @@ FrameMap mapFrames(const Signatures& video1, const Signatures& video2,
         }
         if (lost) {
             const auto [found1, found2] =
-                findAgain(video1, video2, absent, i, start.consumed, settings, n1 - 1, cancel);
+                findAgain(video1, video2, absent, i, start.consumed, settings, cancel);
             if (found1 < 0) break;  // the rest of video 1 is not in video 2
             // The window starts a little before the picture found, so that the frames
             // just before it are decided too (one dropped there hid the match).
