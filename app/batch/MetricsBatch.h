@@ -11,7 +11,7 @@ struct MetricsBatchRequest {
     std::string csvPath;        ///< the per-pair lines go there; empty: to `out`
     bool showProgress = false;  ///< a progress line on `err`, rewritten in place
     /// A frame map (`framepair --align --map`): only its pairs are measured, `offset` unused.
-    std::string mapPath;
+    std::string mapPath = "";
 };
 
 /// Measures every frame pair of the two videos without a window: one CSV line per pair

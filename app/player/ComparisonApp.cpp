@@ -197,6 +197,7 @@ void ComparisonApp::draw() {
     if (!views.plain()) {
         views.draw(video1, video2, viewPlaces);
         if (metricsShown) drawStrip();
+        drawAlignmentNotes();
         return;
     }
     for (VideoLane* lane : lanes())
@@ -207,6 +208,7 @@ void ComparisonApp::draw() {
         drawMetrics();
         drawStrip();
     }
+    drawAlignmentNotes();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {
