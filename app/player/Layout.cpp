@@ -102,10 +102,13 @@ Layout layoutFor(int windowWidth, int windowHeight, float proportions1, float pr
     layout.speedPanelHeight = row.speedHeight;
     layout.speedColumns = row.columns;
 
+    // The help overlay ends above the buttons, so that ABOUT, which closes it, stays in sight.
+    const float overlayBottom =
+        std::min(static_cast<float>(windowHeight), layout.buttonPanel.y) - margin;
     layout.aboutPanel = {
         margin, margin,
         std::clamp(static_cast<float>(windowWidth) - 2 * margin, smallestOverlay, overlayWidth),
-        std::clamp(static_cast<float>(windowHeight) - 2 * margin, smallestOverlay, overlayHeight)};
+        std::clamp(overlayBottom - margin, smallestOverlay, overlayHeight)};
     return layout;
 }
 

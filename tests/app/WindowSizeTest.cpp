@@ -105,6 +105,9 @@ void expectPanelsFit(const framepair::ComparisonApp& app, Size size, const std::
     const gui::Canvas* about = app.panel("about");
     const Box overlay = boxOf(*about->bounds());
     EXPECT_TRUE(within(overlay, window)) << what << ": the help overlay " << overlay;
+    // ABOUT, which closes it, stays in sight.
+    EXPECT_FALSE(overlap(overlay, boxOf(*app.panel("button")->bounds())))
+        << what << ": the help overlay over the buttons";
     for (std::size_t i = 0; i < about->widgetCount(); ++i) {
         if (!about->widgetAt(i)->isVisible()) continue;
         EXPECT_TRUE(strictlyWithin(boxOf(*about->widgetAt(i)->bounds()), overlay))
