@@ -159,7 +159,7 @@ bool ComparisonApp::isAnimating() const {
 
 Layout ComparisonApp::placePictures() {
     const Layout layout = layoutFor(kit::getWindowWidth(), kit::getWindowHeight(),
-                                    proportionsOf(video1), proportionsOf(video2));
+                                    proportionsOf(video1), proportionsOf(video2), panelContent);
     displayWidth = layout.displayWidth;
     displayHeight = layout.displayHeight;
     video1.placed = layout.picture1;
