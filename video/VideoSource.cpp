@@ -142,6 +142,8 @@ double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectR
 
 std::string VideoSource::openError() const { return openError_; }
 
+std::string VideoSource::openNotice() const { return opened_ ? decoder_->input().notice() : ""; }
+
 int VideoSource::frameCount() const {
     if (!opened_) return 0;
     if (indexing_.ready()) return index().frameCount();

@@ -40,6 +40,9 @@ public:
     bool open(const std::string& path);  // false when the file is not a decodable video (no message
                                          // printed: the caller prints)
     bool isOpened() const;
+    // One line about a file opened all the same (a raw file that is not a whole number
+    // of frames), "" when there is none.
+    std::string openNotice() const;
     std::string openError()
         const;  // why the last open() failed, in plain words ("" when it did not fail)
     int width()

@@ -62,6 +62,8 @@ bool ComparisonApp::openVideos() {
         if (!lane->source.isOpened())
             std::cout << "unable to load video \n"
                       << *path << ": " << lane->source.openError() << "\n";
+        else if (!lane->source.openNotice().empty())
+            std::cout << *path << ": " << lane->source.openNotice() << "\n";
     return true;
 }
 
