@@ -321,6 +321,12 @@ bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sam
     return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
 }
 
+bool VideoSource::decodedPlane(int frameIndex, int component, DecodedPlane& plane) const {
+    if (!opened_ || lost_) return false;
+    const AVFrame* frame = recent_.find(frameIndex);
+    return frame && planeOf(frame, decoder_->orientation(), component, plane);
+}
+
 int VideoSource::nextFrameIndex() const {
     if (!opened_) return 0;
     if (lost_) return frameCount();

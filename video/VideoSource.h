@@ -83,6 +83,9 @@ public:
     // false when the frame is not among those kept (the frame last read always is) or the
     // pixel lies outside the picture.
     bool decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const;
+    // Component `component` of that frame as decoded, at its own resolution (see planeOf);
+    // false as decodedSample() is, or when the frame has no such component.
+    bool decodedPlane(int frameIndex, int component, DecodedPlane& plane) const;
     // Whether the pictures of the last 2 s are kept for stepping back (the default); a
     // reader that only goes forward keeps none, and decodes without filling that memory.
     void setKeepRecentFrames(bool keep);
