@@ -79,7 +79,8 @@ void PixelValues::draw(const ValueSquares& squares) {
     kit::enableAlphaBlending();
     for (int row = firstRow; row <= lastRow; ++row) {
         const double top = rect.y + (row - region.y * squares.rows) * down;
-        const double shownTop = std::max(top, placeTop), shownBottom = std::min(top + down, placeBottom);
+        const double shownTop = std::max(top, placeTop),
+                     shownBottom = std::min(top + down, placeBottom);
         const double needed = lineHeight * squares.lines;
         if (shownBottom - shownTop < needed) continue;
         const double middleY = (shownTop + shownBottom) / 2;
@@ -91,9 +92,9 @@ void PixelValues::draw(const ValueSquares& squares) {
             const double middleX = (shownLeft + shownRight) / 2;
             const std::vector<std::string> lines = squares.values(column, row);
             if (lines.empty()) continue;
-            const bool dark = squares.shown &&
-                              isDark(*squares.shown, static_cast<int>(middleX - rect.x),
-                                     static_cast<int>(middleY - rect.y));
+            const bool dark =
+                squares.shown && isDark(*squares.shown, static_cast<int>(middleX - rect.x),
+                                        static_cast<int>(middleY - rect.y));
             kit::setColor(dark ? kit::Color(255, 255, 255, 255) : kit::Color(0, 0, 0, 255));
             float baseline = static_cast<float>(middleY) -
                              lineHeight * static_cast<float>(lines.size()) / 2 + lineHeight * 0.8f;

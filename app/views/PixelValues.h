@@ -19,10 +19,10 @@ constexpr float kValuesFromPixels = 32;
 
 /// One picture drawn with its source pixels as squares, and what to write in them.
 struct ValueSquares {
-    kit::Rectangle rect;   ///< where the picture is drawn
-    PictureRegion region;  ///< the part of it in view (the zoom's)
-    int columns = 0, rows = 0;  ///< the source grid: the picture's (or its plane's) own size
-    float fromX = 0, toX = 0;   ///< the screen columns it owns (a wipe's half)
+    kit::Rectangle rect;             ///< where the picture is drawn
+    PictureRegion region;            ///< the part of it in view (the zoom's)
+    int columns = 0, rows = 0;       ///< the source grid: the picture's (or its plane's) own size
+    float fromX = 0, toX = 0;        ///< the screen columns it owns (a wipe's half)
     const cv::Mat* shown = nullptr;  ///< what is drawn in rect: each square's text is black
                                      ///< or white as its pixel there is light or dark
     int lines = 3;                   ///< the most lines a square says

@@ -153,7 +153,8 @@ void PictureViews::updateReadout(const VideoLane& first, const VideoLane& second
             PlanePicture& plane = planes_[lane->number == 1 ? 0 : 1];
             if (!plane.update(*lane, component)) continue;
             const cv::Mat& samples = plane.plane().samples;
-            const int planeX = under(pictureX, samples.cols), planeY = under(pictureY, samples.rows);
+            const int planeX = under(pictureX, samples.cols),
+                      planeY = under(pictureY, samples.rows);
             line << "video " << lane->number << "  x " << planeX << "  y " << planeY << "  "
                  << componentName(component, plane.plane().rgb) << " "
                  << samples.at<uint16_t>(planeY, planeX);
@@ -190,8 +191,8 @@ bool PictureViews::Composed::operator==(const Composed& o) const {
            zoomY == o.zoomY && wipe == o.wipe && gain == o.gain && fullFrames == o.fullFrames &&
            plane == o.plane && planeVersion1 == o.planeVersion1 &&
            planeVersion2 == o.planeVersion2 && width1 == o.width1 && height1 == o.height1 &&
-           width2 == o.width2 &&
-           height2 == o.height2 && wipeWidth == o.wipeWidth && wipeHeight == o.wipeHeight;
+           width2 == o.width2 && height2 == o.height2 && wipeWidth == o.wipeWidth &&
+           wipeHeight == o.wipeHeight;
 }
 
 const cv::Mat& PictureViews::pictureOf(const VideoLane& lane) {
@@ -312,7 +313,7 @@ void PictureViews::fitZoomLimit(const VideoLane& first, const VideoLane& second,
                                 const ViewPlaces& places) {
     const bool wipe = kind_ == ViewKind::wipe;
     const kit::Rectangle& place1 = wipe ? places.wipe : places.picture1;
-    const kit::Rectangle& place2 = wipe                           ? places.wipe
+    const kit::Rectangle& place2 = wipe                            ? places.wipe
                                    : kind_ == ViewKind::difference ? places.difference
                                                                    : places.picture2;
     // At the limit a source pixel is twice as wide as values need.

@@ -27,8 +27,11 @@ struct RawClips {
     std::string large = dir.file("large_3840x2160.gray");
     std::string encoded = dir.file("places.mkv");  ///< the 4:2:0 one, losslessly encoded
     RawClips() {
-        make("-f lavfi -i nullsrc=s=160x90:r=30:d=0.1 -vf format=yuv420p,geq=lum='X':cb='Y':cr='100' "
-             "-f rawvideo -pix_fmt yuv420p " + testsupport::shellQuote(yuv));
+        make(
+            "-f lavfi -i nullsrc=s=160x90:r=30:d=0.1 -vf "
+            "format=yuv420p,geq=lum='X':cb='Y':cr='100' "
+            "-f rawvideo -pix_fmt yuv420p " +
+            testsupport::shellQuote(yuv));
         make("-f rawvideo -pix_fmt yuv420p -s 160x90 -i " + testsupport::shellQuote(yuv) +
              " -f rawvideo -pix_fmt rgb24 " + testsupport::shellQuote(rgb));
         make("-f rawvideo -pix_fmt yuv420p -s 160x90 -i " + testsupport::shellQuote(yuv) +
@@ -55,15 +58,15 @@ framepair::VideoChoice zoomedBy(double zoom, ViewKind view = ViewKind::side) {
 
 /// The window rectangle of source pixel (x, y) of a picture `columns` x `rows` drawn
 /// in `rect` at the player's zoom.
-kit::Rectangle squareOf(Player& player, const kit::Rectangle& rect, int x, int y,
-                        int columns, int rows) {
+kit::Rectangle squareOf(Player& player, const kit::Rectangle& rect, int x, int y, int columns,
+                        int rows) {
     const framepair::PictureRegion region = player.app().getViews().zoom().visible();
     const float width = static_cast<float>(rect.width / (region.width * columns));
     const float height = static_cast<float>(rect.height / (region.height * rows));
     return {static_cast<float>(rect.x + (static_cast<double>(x) / columns - region.x) /
                                             region.width * rect.width),
-            static_cast<float>(rect.y + (static_cast<double>(y) / rows - region.y) /
-                                            region.height * rect.height),
+            static_cast<float>(rect.y + (static_cast<double>(y) / rows - region.y) / region.height *
+                                            rect.height),
             width, height};
 }
 
@@ -118,18 +121,18 @@ TEST(PixelValues, ZoomedFarInEachPixelSaysItsValuesInItsSquare) {
     EXPECT_EQ(values2[2].text.rfind("B ", 0), 0u);
 
     // Legible on the pixel: white on a dark one, black on a light one.
-    for (const auto& [values, rect, square] :
-         {std::tuple{&values1, places.picture1, square1}, std::tuple{&values2, places.picture2, square2}}) {
-        const cv::Vec3b pixel = drawnPixel(player, rect, square.x + square.width / 2,
-                                           square.y + square.height / 2);
+    for (const auto& [values, rect, square] : {std::tuple{&values1, places.picture1, square1},
+                                               std::tuple{&values2, places.picture2, square2}}) {
+        const cv::Vec3b pixel =
+            drawnPixel(player, rect, square.x + square.width / 2, square.y + square.height / 2);
         const bool dark = 0.114 * pixel[0] + 0.587 * pixel[1] + 0.299 * pixel[2] < 128;
         for (const kit::DrawCall& call : *values)
             EXPECT_EQ(call.color.r, dark ? 255 : 0) << call.text;
     }
 
     // Only the squares in view are written: three lines each.
-    const double inView = (places.picture1.width / square1.width + 1) *
-                          (places.picture1.height / square1.height + 1);
+    const double inView =
+        (places.picture1.width / square1.width + 1) * (places.picture1.height / square1.height + 1);
     for (const kit::Rectangle& rect : {places.picture1, places.picture2}) {
         EXPECT_LE(textsIn(player, rect).size(), 3 * inView);
         EXPECT_GE(textsIn(player, rect).size(), 3 * 9u);
@@ -215,9 +218,10 @@ TEST(PixelValues, YShowsEachPlaneAloneAsGreyAndTheReadoutFollows) {
     player.key('v');
     player.frames(2);
     ASSERT_EQ(player.app().getViews().kind(), ViewKind::difference);
-    EXPECT_EQ(drawnPixel(player, places.difference, places.difference.x + places.difference.width / 2,
-                         places.difference.y + places.difference.height / 2),
-              cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(
+        drawnPixel(player, places.difference, places.difference.x + places.difference.width / 2,
+                   places.difference.y + places.difference.height / 2),
+        cv::Vec3b(0, 0, 0));
 }
 
 // An RGB file's planes are R, G and B.

@@ -107,15 +107,12 @@ TEST(RawFile, FramesAreWhatFfmpegReadsAndSamplesAreTheBytesStored) {
             ASSERT_TRUE(source.grab());
             for (auto [x, y] : {std::pair{0, 0}, std::pair{161, 77}, std::pair{319, 179}}) {
                 video::DecodedSample sample;
-                if (grey) {
-                    // Grey pictures have no chroma: no Y Cb Cr triple to read out.
-                    EXPECT_FALSE(source.decodedSample(frame, x, y, sample));
-                    continue;
-                }
                 ASSERT_TRUE(source.decodedSample(frame, x, y, sample));
                 EXPECT_EQ(sample.rgb, std::string(layout.pixelFormat) == "rgb24");
                 EXPECT_EQ(sample.bitDepth, layout.bytesPerSample == 2 ? 10 : 8);
-                for (int c = 0; c < 3; ++c)
+                // Grey pictures have Y alone.
+                EXPECT_EQ(sample.components, grey ? 1 : 3);
+                for (int c = 0; c < sample.components; ++c)
                     EXPECT_EQ(sample.values[c],
                               storedSample(bytes, layout, frameBytes, frame, x, y, c))
                         << "component " << c << " at " << x << "," << y;
