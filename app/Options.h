@@ -6,6 +6,7 @@
 
 #include "app/Controls.h"
 #include "app/views/Views.h"
+#include "video/RawName.h"
 
 namespace framepair {
 
@@ -26,6 +27,8 @@ struct Options {
     bool timeLocked = false;  ///< --sync time
     // Alignment without a window: --align A B prints the offset of B against A.
     bool alignOnly = false;
+    video::RawOptions
+        raw;  ///< --size, --pixel-format, --rate: for raw files whose names do not say
 };
 
 struct ParsedOptions {

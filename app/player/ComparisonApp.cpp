@@ -62,6 +62,8 @@ bool ComparisonApp::openVideos() {
         if (!lane->source.isOpened())
             std::cout << "unable to load video \n"
                       << *path << ": " << lane->source.openError() << "\n";
+        else if (!lane->source.openNotice().empty())
+            std::cout << *path << ": " << lane->source.openNotice() << "\n";
     return true;
 }
 
@@ -194,6 +196,7 @@ void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed),
                                   static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
+    if (videosFound) views.fitZoomLimit(video1, video2, viewPlaces);
     if (!views.plain()) {
         views.draw(video1, video2, viewPlaces);
         if (metricsShown) drawStrip();
