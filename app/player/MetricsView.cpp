@@ -37,12 +37,14 @@ void ComparisonApp::drawMetrics() {
     const float x = video1.placed.x + margin, baseline = video1.placed.y + margin + 16;
     const kit::Rectangle box = readoutFont->getStringBoundingBox(text, x, baseline);
     kit::pushStyle();
+    kit::pushAttributes();  // the blending goes with the readout
     kit::enableAlphaBlending();
     kit::fill();
     kit::setColor(kit::Color(0, 0, 0, 170));
     kit::drawRect(box.x - margin / 2, box.y - margin / 2, box.width + margin, box.height + margin);
     kit::setColor(kit::Color(255, 255, 255, 255));
     readoutFont->drawString(text, x, baseline);
+    kit::popAttributes();
     kit::popStyle();
 }
 
