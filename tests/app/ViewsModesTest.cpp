@@ -19,11 +19,14 @@
 //   Changes::region      the part of each frame shown (zoom): the places show the right
 //                        frames at the part the zoom says;
 //   Changes::frames      which frames show (time lock): the places show what the sliders name.
+// A mode that shows something of its own names a text it draws in every view (textShown);
+// the window title names the frames shown in every view and mode.
 // A new mode is a new entry there; a new window size, state or pair of videos is a line in
 // windowSizes(), states() or videoPairs(). The cases run in one gtest case per view and
 // window size; each case plays its own player from its start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -39,6 +42,7 @@
 #include "Player.h"
 #include "app/views/Views.h"
 #include "app/lanes/VideoLane.h"
+#include "kit/Runtime.h"
 
 namespace {
 
@@ -55,12 +59,13 @@ struct Mode {
     std::function<void(framepair::VideoChoice&)> option;      ///< set before the player starts
     std::vector<std::pair<std::string, std::string>> clicks;  ///< (panel, widget) after the keys
     Changes changes;
+    std::string textShown = "";  ///< drawn (in part) in every view while the mode is on
 };
 
 const std::vector<Mode>& modes() {
     static const std::vector<Mode> all = {
-        {"m (PSNR readout and strip)", "m", {}, {}, Changes::nothing},
-        {"i (pixel readout)", "i", {}, {}, Changes::resampling},
+        {"m (PSNR readout and strip)", "m", {}, {}, Changes::nothing, "PSNR"},
+        {"i (pixel readout)", "i", {}, {}, Changes::resampling, "video 1  x "},
         {"zoomed in",
          "",
          [](framepair::VideoChoice& c) { c.views.zoom = 1.5; },
@@ -262,6 +267,21 @@ Shown runCase(const Case& c) {
         EXPECT_GT(shown.frame1, start1) << "main play moves on";
         EXPECT_EQ(shown.frame2 - shown.frame1, start2 - start1) << "and keeps the offset";
     }
+
+    const std::vector<std::string> texts = player.textsDrawn();
+    for (std::size_t m = 0; m < modes().size(); ++m) {
+        const std::string& wanted = modes()[m].textShown;
+        if (!c.on(m) || wanted.empty()) continue;
+        EXPECT_TRUE(std::any_of(
+            texts.begin(), texts.end(),
+            [&](const std::string& text) { return text.find(wanted) != std::string::npos; }))
+            << c.name() << ": nothing drawn shows \"" << wanted << "\"";
+    }
+    const std::string title = kit::getWindowTitle();
+    for (const auto& [name, frame] :
+         {std::make_pair("a.mp4 ", shown.frame1), std::make_pair("b.mp4 ", shown.frame2)})
+        EXPECT_NE(title.find(name + std::to_string(frame)), std::string::npos)
+            << c.name() << ": the title " << title;
 
     const framepair::PictureRegion region = app.getViews().zoom().visible();
     const Levels levels1 = barcodeLevels(shown.frame1), levels2 = barcodeLevels(shown.frame2);
