@@ -59,9 +59,9 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
         if (!(p.flags & AV_PKT_FLAG_DISCARD)) timestamps_.push_back(timestamp);
     }
 
-    // Packets come in decoding order; frames are shown in timestamp order.
+    // Packets come in decoding order; frames are shown in timestamp order. Two frames that a
+    // muxer gave one timestamp are two frames all the same: a full decode delivers both.
     std::sort(timestamps_.begin(), timestamps_.end());
-    timestamps_.erase(std::unique(timestamps_.begin(), timestamps_.end()), timestamps_.end());
     std::sort(keyframes_.begin(), keyframes_.end(), earlier);
     return !timestamps_.empty();
 }
@@ -70,6 +70,14 @@ int FrameIndex::frameAt(int64_t timestamp) const {
     auto found = std::lower_bound(timestamps_.begin(), timestamps_.end(), timestamp);
     if (found == timestamps_.end() || *found != timestamp) return -1;
     return static_cast<int>(found - timestamps_.begin());
+}
+
+int FrameIndex::frameAfter(int previous, int64_t timestamp) const {
+    const int first = frameAt(timestamp);
+    const bool sharedWithPrevious =
+        first >= 0 && previous >= first && previous + 1 < frameCount() &&
+        timestamps_[previous] == timestamp && timestamps_[previous + 1] == timestamp;
+    return sharedWithPrevious ? previous + 1 : first;
 }
 
 int FrameIndex::lastFrameAtOrBefore(int64_t timestamp) const {
@@ -83,6 +91,13 @@ bool FrameIndex::keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const {
     if (after == keyframes_.begin()) return false;
     key = *(after - 1);
     return true;
+}
+
+bool FrameIndex::keyframeToReach(int frame, Keyframe& key) const {
+    const int64_t target = timestamps_[frame];
+    const bool shared = (frame > 0 && timestamps_[frame - 1] == target) ||
+                        (frame + 1 < frameCount() && timestamps_[frame + 1] == target);
+    return (shared && keyframeAtOrBefore(target - 1, key)) || keyframeAtOrBefore(target, key);
 }
 
 bool FrameIndex::keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const {

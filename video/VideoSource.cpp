@@ -177,9 +177,8 @@ bool VideoSource::seek(int frameIndex) {
     }
     replay_ = -1;
 
-    const int64_t target = index().timestampOf(frameIndex);
     FrameIndex::Keyframe key{};
-    const bool hasKeyframe = index().keyframeAtOrBefore(target, key);
+    const bool hasKeyframe = index().keyframeToReach(frameIndex, key);
     // Ahead with no keyframe after the next frame: decoding on costs no more frames than
     // starting again at the keyframe.
     if (!lost_ && current_ >= 0 && current_ < frameIndex) {
@@ -255,7 +254,7 @@ bool VideoSource::grab() {
     // edit list) are passed over. Frames that failed to decode are not replaced by the
     // next one: each of them reads as a failure in its place, then the next is delivered.
     while (decoder_->decodeNext()) {
-        int frame = index().frameAt(decoder_->timestamp());
+        int frame = index().frameAfter(current_, decoder_->timestamp());
         if (frame <= current_) continue;
         const int expected = current_ + 1;
         current_ = frame;
@@ -435,7 +434,7 @@ bool VideoSource::decodeForwardDropping(int frameIndex, double decodedWhole) {
 bool VideoSource::decodeForwardTo(int frameIndex) {
     held_ = false;
     while (decoder_->decodeNext()) {
-        int frame = index().frameAt(decoder_->timestamp());
+        int frame = index().frameAfter(current_, decoder_->timestamp());
         if (frame < 0) continue;  // not a frame the file shows
         current_ = frame;
         remember();

@@ -19,14 +19,9 @@ namespace apptest {
 /// test runs in a program of its own, so the clips are kept in the build tree;
 /// a clip is written under a temporary name and renamed when complete.
 std::string cachedClip(const std::string& name, int frames, int width, int height) {
-    const std::string folder = FRAMEPAIR_CLIP_CACHE;
-    mkdir(folder.c_str(), 0700);
-    const std::string path = folder + "/" + name;
-    if (access(path.c_str(), R_OK) == 0) return path;
-    const std::string partial = folder + "/partial-" + std::to_string(getpid()) + "-" + name;
-    if (!testsupport::makeBarcodeClip(partial, frames, width, height) ||
-        std::rename(partial.c_str(), path.c_str()) != 0)
-        ADD_FAILURE() << "could not make the test clip " << path;
+    const std::string path =
+        testsupport::keptBarcodeClip(FRAMEPAIR_CLIP_CACHE, name, frames, width, height);
+    if (path.empty()) ADD_FAILURE() << "could not make the test clip " << name;
     return path;
 }
 
