@@ -197,14 +197,14 @@ void ComparisonApp::draw() {
                                   static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
     if (videosFound) views.fitZoomLimit(video1, video2, viewPlaces);
-    if (!views.plain()) {
+    // Whatever the view, the title and the measures follow the frames shown.
+    if (views.plain()) {
+        for (VideoLane* lane : lanes())
+            lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
+                               lane->placed.height);
+    } else {
         views.draw(video1, video2, viewPlaces);
-        if (metricsShown) drawStrip();
-        return;
     }
-    for (VideoLane* lane : lanes())
-        lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
-                           lane->placed.height);
     windowTitle.show(video1, video2);
     if (metricsShown) {
         drawMetrics();
