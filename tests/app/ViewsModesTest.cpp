@@ -18,12 +18,17 @@
 //                        readout needs them): the same within resampling;
 //   Changes::region      the part of each frame shown (zoom): the places show the right
 //                        frames at the part the zoom says;
-//   Changes::frames      which frames show (time lock): the places show what the sliders name.
+//   Changes::frames      which frames show (time lock): the places show what the sliders name;
+//   Changes::look        how the same frames look (one plane alone, as grey): the places show
+//                        the right frames, in other pixels.
 // A mode that shows something of its own names a text it draws in every view (textShown);
 // the window title names the frames shown in every view and mode.
 // A new mode is a new entry there; a new window size, state or pair of videos is a line in
-// windowSizes(), states() or videoPairs(). The cases run in one gtest case per view and
-// window size; each case plays its own player from its start.
+// windowSizes(), states() or videoPairs(). The modes meet as modeCombinations() says: none,
+// each alone, every two together and all at once, so that every pair of features meets in
+// some case while the table grows with the square of the modes, not with two to their
+// power. The cases run in one gtest case per view and window size; each case plays its own
+// player from its start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +56,7 @@ using framepair::ViewKind;
 
 // [SECTION] The columns
 
-enum class Changes { nothing, resampling, region, frames };
+enum class Changes { nothing, resampling, region, frames, look };
 
 struct Mode {
     std::string name;
@@ -77,8 +82,20 @@ const std::vector<Mode>& modes() {
          {},
          {{"button", "ABOUT"}, {"button", "ABOUT"}},
          Changes::nothing},
+        {"y (Y plane alone)", "y", {}, {}, Changes::look},
     };
     return all;
+}
+
+/// Of the modes on (bit m: modes()[m]), those that may change the pictures' pixels (not
+/// merely draw over them).
+unsigned changingModesOf(unsigned modesOn) {
+    unsigned bits = 0;
+    for (std::size_t m = 0; m < modes().size(); ++m)
+        if ((modesOn >> m & 1) && modes()[m].changes != Changes::nothing &&
+            modes()[m].changes != Changes::resampling)
+            bits |= 1u << m;
+    return bits;
 }
 
 struct View {
@@ -109,7 +126,15 @@ struct VideoPair {
     std::string name;
     std::string clip1, clip2;
     std::pair<int, int> start;
+    std::string fileName1 = "a.mp4", fileName2 = "b.mp4";  ///< as data/video/ holds them
 };
+
+/// The barcode clip of 100 frames as a raw 4:2:0 file (its name says its size and rate).
+std::string rawClip() {
+    const std::string cached = apptest::clips().frames100;
+    return testsupport::keptBarcodeClip(cached.substr(0, cached.rfind('/')), "frames100.yuv", 100,
+                                        160, 90, "-f rawvideo -pix_fmt yuv420p");
+}
 
 const std::vector<VideoPair>& videoPairs() {
     static const std::vector<VideoPair> all = {
@@ -119,6 +144,11 @@ const std::vector<VideoPair>& videoPairs() {
          apptest::clips().frames100,
          apptest::clips().frames100,
          {10, 10}},
+        {"a raw file beside a clip",
+         rawClip(),
+         apptest::clips().frames150,
+         {10, 40},
+         "a_160x90_30.yuv"},
     };
     return all;
 }
@@ -128,7 +158,7 @@ struct WindowSize {
 };
 
 const std::vector<WindowSize>& windowSizes() {
-    static const std::vector<WindowSize> all = {{1300, 650}, {1920, 1080}};
+    static const std::vector<WindowSize> all = {{800, 500}, {1000, 560}, {1300, 650}, {1920, 1080}};
     return all;
 }
 
@@ -204,14 +234,7 @@ struct Case {
         return text.str();
     }
     /// The modes on that may change the pictures' pixels (not merely draw over them).
-    unsigned changingModes() const {
-        unsigned bits = 0;
-        for (std::size_t m = 0; m < modes().size(); ++m)
-            if (on(m) && modes()[m].changes != Changes::nothing &&
-                modes()[m].changes != Changes::resampling)
-                bits |= 1u << m;
-        return bits;
-    }
+    unsigned changingModes() const { return changingModesOf(modesOn); }
     bool resampled() const {
         for (std::size_t m = 0; m < modes().size(); ++m)
             if (on(m) && modes()[m].changes == Changes::resampling) return true;
@@ -231,7 +254,8 @@ Shown runCase(const Case& c) {
     choice.startFrames = c.videos->start;
     for (std::size_t m = 0; m < modes().size(); ++m)
         if (c.on(m) && modes()[m].option) modes()[m].option(choice);
-    Player player({{"a.mp4", c.videos->clip1}, {"b.mp4", c.videos->clip2}}, choice);
+    Player player({{c.videos->fileName1, c.videos->clip1}, {c.videos->fileName2, c.videos->clip2}},
+                  choice);
     player.loop().windowResized(c.size.width, c.size.height);
     player.frames(1);  // the pointer counts from the first frame on
 
@@ -278,9 +302,9 @@ Shown runCase(const Case& c) {
             << c.name() << ": nothing drawn shows \"" << wanted << "\"";
     }
     const std::string title = kit::getWindowTitle();
-    for (const auto& [name, frame] :
-         {std::make_pair("a.mp4 ", shown.frame1), std::make_pair("b.mp4 ", shown.frame2)})
-        EXPECT_NE(title.find(name + std::to_string(frame)), std::string::npos)
+    for (const auto& [name, frame] : {std::make_pair(c.videos->fileName1, shown.frame1),
+                                      std::make_pair(c.videos->fileName2, shown.frame2)})
+        EXPECT_NE(title.find(name + " " + std::to_string(frame)), std::string::npos)
             << c.name() << ": the title " << title;
 
     const framepair::PictureRegion region = app.getViews().zoom().visible();
@@ -357,18 +381,32 @@ Shown runCase(const Case& c) {
 
 // [SECTION] The table
 
+/// The sets of modes on (bit m: modes()[m]) that the table runs, in increasing order: none,
+/// each alone, every two together, all at once, and for each of these the set of its modes
+/// that change the pictures (compared with it below), which is never greater.
+std::vector<unsigned> modeCombinations() {
+    const unsigned count = static_cast<unsigned>(modes().size());
+    std::vector<unsigned> sets = {0, (1u << count) - 1};
+    for (unsigned a = 0; a < count; ++a)
+        for (unsigned b = a; b < count; ++b) sets.push_back(1u << a | 1u << b);
+    for (std::size_t i = 0, made = sets.size(); i < made; ++i)
+        sets.push_back(changingModesOf(sets[i]));
+    std::sort(sets.begin(), sets.end());
+    sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+    return sets;
+}
+
 class ViewsModes : public ::testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
 
 TEST_P(ViewsModes, EveryPicturePlaceShowsWhatItsViewPromisesWhateverModesAreOn) {
     const View& view = views()[std::get<0>(GetParam())];
     const WindowSize& size = windowSizes()[std::get<1>(GetParam())];
-    const unsigned combinations = 1u << modes().size();
     for (const VideoPair& videos : videoPairs())
         for (const State& state : states()) {
             // What each case showed with only the modes that may change the pictures on:
             // the modes that draw over them must leave the places as they are.
             std::map<unsigned, Shown> withoutOverlays;
-            for (unsigned modesOn = 0; modesOn < combinations; ++modesOn) {
+            for (unsigned modesOn : modeCombinations()) {
                 const Case c{view, modesOn, &videos, state, size};
                 const Shown shown = runCase(c);
                 const unsigned base = c.changingModes();
@@ -376,7 +414,7 @@ TEST_P(ViewsModes, EveryPicturePlaceShowsWhatItsViewPromisesWhateverModesAreOn) 
                     withoutOverlays[base] = shown;
                     continue;
                 }
-                // modesOn counts up, so the case without overlays came first.
+                // The sets come in increasing order, so the case without overlays came first.
                 const Shown& before = withoutOverlays.at(base);
                 // Playing moves on by the updates run, not by the modes.
                 if (shown.frame1 != before.frame1 || shown.frame2 != before.frame2) {
