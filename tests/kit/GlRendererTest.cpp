@@ -83,21 +83,30 @@ cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height,
     return cv::imread(snapshot, cv::IMREAD_COLOR);
 }
 
+/// Checks each swatch and the background of a window of swatches. One window a test
+/// program: a second one in the same process sometimes fails on the X server.
+void expectTrueColours(bool blendingLeftOn) {
+    const cv::Mat screen = windowShowing(std::make_unique<SwatchApp>(blendingLeftOn), 320, 60,
+                                         blendingLeftOn ? "swatches-blending" : "swatches");
+    ASSERT_FALSE(screen.empty());
+    const std::vector<Swatch> all = swatches();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const cv::Vec3b shown = screen.at<cv::Vec3b>(30, 30 + 50 * static_cast<int>(i));
+        EXPECT_EQ(shown, all[i].expected)
+            << all[i].name << (blendingLeftOn ? ", blending left on" : "");
+    }
+    EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
+}
+
 TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    // Whatever drawing before left blending as it is: an opaque layout stays opaque.
-    for (const bool blendingLeftOn : {false, true}) {
-        const cv::Mat screen = windowShowing(std::make_unique<SwatchApp>(blendingLeftOn), 320, 60,
-                                             blendingLeftOn ? "swatches-blending" : "swatches");
-        ASSERT_FALSE(screen.empty());
-        const std::vector<Swatch> all = swatches();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const cv::Vec3b shown = screen.at<cv::Vec3b>(30, 30 + 50 * static_cast<int>(i));
-            EXPECT_EQ(shown, all[i].expected)
-                << all[i].name << (blendingLeftOn ? ", blending left on" : "");
-        }
-        EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
-    }
+    expectTrueColours(false);
+}
+
+// Whatever drawing before left blending as it is: an opaque layout stays opaque.
+TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColoursWithBlendingLeftOn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    expectTrueColours(true);
 }
 
 /// A picture of distinct pixels (every column and row its own colour) placed where a
