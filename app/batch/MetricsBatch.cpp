@@ -227,6 +227,7 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
         err << "framepair: " << pairs.error() << std::endl;
         return 1;
     }
+    for (const std::string& notice : pairs.notices()) err << "framepair: " << notice << std::endl;
     const int count1 = pairs.frameCount1(), count2 = pairs.frameCount2();
     std::vector<std::pair<int, int>> mapped;
     if (!request.mapPath.empty()) {
