@@ -14,7 +14,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"w", "next faster speed"},
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
-        {"o", "find the offset at which video 2 best matches video 1 and move video 2 there"},
+        {"o", "line video 2 up with video 1: one offset, or a frame map across edits"},
         {"m", "show or hide the PSNR and SSIM of the frames shown and the PSNR strip"},
         {"n / b", "both videos to the lowest PSNR of the strip in the next / previous 10 seconds"},
         {"arrow keys", "move the slider under the pointer by one frame"},
@@ -22,16 +22,15 @@ const std::vector<ControlHelp>& keyHelp() {
         {"f", "save both frames and the two side by side as PNG files in the working folder"},
         {"t", "switch the main timeline between moving by frames and moving in time"},
         // Several renditions of video 1: video 2 shows one at a time.
-        {"Tab / Shift+Tab", "video 2 shows the next / previous rendition (video 1 stays)"},
-        {"1 ... 9", "video 2 shows the rendition of that number"},
-        {"e",
-         "write the report of what the PSNR strip has measured to framepair-report.html in the "
-         "working folder"},
+        {"Tab / Shift+Tab, 1 ... 9",
+         "video 2 shows the next / previous rendition, or the one of that number"},
+        {"e", "write the PSNR strip's report to framepair-report.html in the working folder"},
         // The views of the pictures, zoom and readout.
         {"v", "next view: side by side, wipe, difference"},
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
         {"r", "reset the zoom"},
         {"i", "show or hide the pixel readout under the pointer"},
+        {"y", "next plane: the picture, Y, Cb or Cr alone as grey (R, G, B for RGB)"},
         {"Escape", "quit"},
     };
     return keys;

@@ -103,10 +103,10 @@ cv::Mat playSymbol(int width, int height) {
     return picture;
 }
 
-/// The help picture: what the program is for (when `withPurpose`), then every key
-/// and control, each row `pitch` pixels below the one before. 800 pixels wide, as
-/// the overlay shows it; `bottom` is where the text ends.
-cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
+/// The help picture: the program's name (when `withTitle`), what it is for (when
+/// `withPurpose`), then every key and control, each row `pitch` pixels below the one
+/// before. 800 pixels wide, as the overlay shows it; `bottom` is where the text ends.
+cv::Mat helpPicture(float pitch, bool withPurpose, bool withTitle, float& bottom) {
     kit::TrueTypeFont title, heading, body;
     if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
@@ -116,9 +116,12 @@ cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
     const cv::Vec3b white(245, 245, 245), grey(190, 190, 190), accent(90, 200, 255);
     cv::Mat picture(height, width, CV_8UC3, cv::Scalar(38, 34, 30));
 
-    float y = margin + 24;
-    drawText(picture, title, "framepair", margin, y, white);
-    y += 26;
+    float y = margin;
+    if (withTitle) {
+        y += 24;
+        drawText(picture, title, "framepair", margin, y, white);
+        y += 26;
+    }
     if (withPurpose) {
         for (const std::string& line : wrap(body, framepair::purposeText(), width - 2 * margin)) {
             drawText(picture, body, line, margin, y, grey);
@@ -149,19 +152,21 @@ cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
 
 /// The help picture with the rows as far apart as the picture's height allows (the
 /// overlay's panel holds no taller picture); when the keys and controls need the
-/// room, the line on what the program is for gives way first.
+/// room, the line on what the program is for gives way first, then the program's name.
 cv::Mat helpPicture() {
     constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 12, height = 480;
     float bottom = 0;
-    for (bool withPurpose : {true, false}) {
-        const float lowest = withPurpose ? narrowestPitch : tightestPitch;
-        for (float pitch = widestPitch; pitch >= lowest; pitch -= 0.5f) {
-            cv::Mat picture = helpPicture(pitch, withPurpose, bottom);
-            if (picture.empty() || bottom <= height - 8) return picture;
+    for (bool withTitle : {true, false})
+        for (bool withPurpose : {true, false}) {
+            if (!withTitle && withPurpose) continue;
+            const float lowest = withPurpose ? narrowestPitch : tightestPitch;
+            for (float pitch = widestPitch; pitch >= lowest; pitch -= 0.5f) {
+                cv::Mat picture = helpPicture(pitch, withPurpose, withTitle, bottom);
+                if (picture.empty() || bottom <= height - 8) return picture;
+            }
         }
-    }
     std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
-    return helpPicture(tightestPitch, false, bottom);
+    return helpPicture(tightestPitch, false, false, bottom);
 }
 
 }  // namespace

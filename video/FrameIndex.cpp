@@ -22,6 +22,7 @@ bool earlier(const FrameIndex::Keyframe& a, const FrameIndex::Keyframe& b) {
 }  // namespace
 
 bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
+    if (input.isRaw()) return buildRaw(input);
     struct Packet {
         int64_t pts;
         int64_t dts;
@@ -64,6 +65,20 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
     std::sort(timestamps_.begin(), timestamps_.end());
     std::sort(keyframes_.begin(), keyframes_.end(), earlier);
     return !timestamps_.empty();
+}
+
+// Every frame of a raw file is a keyframe of the same size, stamped with its number (as
+// the demuxer stamps it): the index is known without reading the file.
+bool FrameIndex::buildRaw(const InputFile& input) {
+    countsFrames_ = false;
+    const int frames = input.rawFrameCount();
+    timestamps_.resize(frames);
+    keyframes_.resize(frames);
+    for (int i = 0; i < frames; ++i) {
+        timestamps_[i] = i;
+        keyframes_[i] = {i, i, i * input.rawFrameBytes()};
+    }
+    return frames > 0;
 }
 
 int FrameIndex::frameAt(int64_t timestamp) const {

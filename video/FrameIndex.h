@@ -53,6 +53,8 @@ public:
     std::vector<int64_t> seekPointsFor(const Keyframe& key) const;
 
 private:
+    bool buildRaw(const InputFile& input);
+
     std::vector<int64_t> timestamps_;
     std::vector<Keyframe> keyframes_;  // by presentation timestamp
     bool countsFrames_ = false;

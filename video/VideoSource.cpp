@@ -142,6 +142,8 @@ double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectR
 
 std::string VideoSource::openError() const { return openError_; }
 
+std::string VideoSource::openNotice() const { return opened_ ? decoder_->input().notice() : ""; }
+
 int VideoSource::frameCount() const {
     if (!opened_) return 0;
     if (indexing_.ready()) return index().frameCount();
@@ -316,6 +318,12 @@ bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sam
     if (!opened_ || lost_) return false;
     const AVFrame* frame = recent_.find(frameIndex);
     return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
+}
+
+bool VideoSource::decodedPlane(int frameIndex, int component, DecodedPlane& plane) const {
+    if (!opened_ || lost_) return false;
+    const AVFrame* frame = recent_.find(frameIndex);
+    return frame && planeOf(frame, decoder_->orientation(), component, plane);
 }
 
 int VideoSource::nextFrameIndex() const {

@@ -13,6 +13,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <tuple>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,7 +43,11 @@ struct PairScore {
 /// the order the pairs were read.
 class PairMeasurer {
 public:
-    PairMeasurer(metrics::FramePairs& pairs, int workers) : pairs_(pairs) {
+    /// `list`: the pairs to measure, in order (a frame map's); null: every pair from where
+    /// the files stand.
+    PairMeasurer(metrics::FramePairs& pairs, const std::vector<std::pair<int, int>>* list,
+                 int workers)
+        : pairs_(pairs), list_(list) {
         for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     }
     ~PairMeasurer() {
@@ -83,7 +89,7 @@ private:
                                       [&] { return stopping_ || next_ - taken_ < kResultsAhead; });
                     if (stopping_ || ended_) return;
                 }
-                const auto read = pairs_.read(planes1, planes2, score.frame1, score.frame2);
+                const auto read = readNext(planes1, planes2, score.frame1, score.frame2);
                 std::lock_guard<std::mutex> results(resultsMutex_);
                 if (read == metrics::FramePairs::Read::end) {
                     ended_ = true;
@@ -104,7 +110,26 @@ private:
         }
     }
 
+    /// The next pair, under readMutex_.
+    metrics::FramePairs::Read readNext(video::Planes& planes1, video::Planes& planes2, int& frame1,
+                                       int& frame2) {
+        if (!list_) return pairs_.read(planes1, planes2, frame1, frame2);
+        if (listed_ >= list_->size()) return metrics::FramePairs::Read::end;
+        std::tie(frame1, frame2) = (*list_)[listed_++];
+        // A frame shown again is not read again: its planes stay in the shared ones, of
+        // which each worker takes a copy.
+        const auto read = pairs_.readPair(frame1, frame2, listPlanes1_, listPlanes2_);
+        if (read == metrics::FramePairs::Read::pair) {
+            planes1 = listPlanes1_;
+            planes2 = listPlanes2_;
+        }
+        return read;
+    }
+
     metrics::FramePairs& pairs_;
+    const std::vector<std::pair<int, int>>* list_;
+    std::size_t listed_ = 0;
+    video::Planes listPlanes1_, listPlanes2_;
     std::mutex readMutex_;  // one reader of the files at a time
     std::mutex resultsMutex_;
     std::condition_variable resultAdded_, resultTaken_;
@@ -123,6 +148,41 @@ std::string where(const MeasuredPair& s) {
            std::to_string(s.frame2) + ")";
 }
 
+/// The mapped pairs of a frame map file (`frame1,frame2` a line, -1 for a frame video 2
+/// does not have); false with the reason when a line is not such a pair.
+bool readMapFile(const std::string& path, int count1, int count2,
+                 std::vector<std::pair<int, int>>& pairs, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0, previous = -1;
+    while (std::getline(file, line)) {
+        ++number;
+        int frame1 = 0, frame2 = 0;
+        char comma = 0, rest = 0;
+        std::istringstream fields(line);
+        const std::string where = path + " line " + std::to_string(number) + ": ";
+        if (!(fields >> frame1 >> comma >> frame2) || comma != ',' || (fields >> rest)) {
+            error = where + "not two frame numbers as in 12,10";
+            return false;
+        }
+        if (frame1 <= previous || frame1 >= count1 || frame2 < -1 || frame2 >= count2) {
+            error = where + "not a frame of the videos, or out of order";
+            return false;
+        }
+        previous = frame1;
+        if (frame2 >= 0) pairs.emplace_back(frame1, frame2);
+    }
+    if (pairs.empty()) {
+        error = path + " maps no frame of video 1 onto video 2";
+        return false;
+    }
+    return true;
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -139,11 +199,21 @@ public:
         record.offset = offset;
     }
 
-    /// Opens both files and finds the pairs they share. 0, or the exit status with the
-    /// reason in record.error.
-    int prepare() {
+    /// Opens both files and finds the pairs they share (at the offset, or those of the frame
+    /// map at `mapPath`). 0, or the exit status with the reason in record.error.
+    int prepare(const std::string& mapPath = "") {
         if (!pairs_.open(reference_, record.path)) return fail(1, pairs_.error());
+        notices = pairs_.notices();
         const int count1 = pairs_.frameCount1(), count2 = pairs_.frameCount2();
+        if (!mapPath.empty()) {
+            std::string error;
+            if (!readMapFile(mapPath, count1, count2, mapped_, error))
+                return fail(2, "--map " + error);
+            mapPath_ = mapPath;
+            record.first = mapped_.front().first;
+            record.end = mapped_.back().first + 1;
+            return 0;
+        }
         const int offset = record.offset;
         record.first = std::max(0, -offset);
         record.end =
@@ -173,13 +243,27 @@ public:
         return 0;
     }
 
-    int pairCount() const { return record.end - record.first; }
+    int pairCount() const {
+        return mapPath_.empty() ? record.end - record.first : static_cast<int>(mapped_.size());
+    }
+
+    /// The summary's first line: how many pairs, and which.
+    std::string pairsLine() const {
+        const std::string count = "pairs: " + std::to_string(record.pairs.size());
+        if (!mapPath_.empty())
+            return count + " (the frames of video 1 that " + mapPath_ + " maps, " +
+                   std::to_string(record.first) + " to " + std::to_string(record.end - 1) + ")";
+        return count + " (video 1 frames " + std::to_string(record.first) + " to " +
+               std::to_string(record.end - 1) + " with video 2 frames " +
+               std::to_string(record.first + record.offset) + " to " +
+               std::to_string(record.end - 1 + record.offset) + ")";
+    }
 
     /// Measures every pair into the record; `onPair` sees each in frame order, `onFailure`
     /// each pair passed over. `done` counts the pairs measured.
     template <typename OnPair, typename OnFailure>
     void measure(int workers, std::atomic<int>& done, OnPair onPair, OnFailure onFailure) {
-        PairMeasurer measurer(pairs_, workers);
+        PairMeasurer measurer(pairs_, mapPath_.empty() ? nullptr : &mapped_, workers);
         PairScore score;
         while (measurer.next(score)) {
             const MeasuredPair pair{score.frame1, score.frame2, score.psnr, score.ssim, true};
@@ -195,6 +279,7 @@ public:
     }
 
     RenditionRecord record;
+    std::vector<std::string> notices;  ///< what opening the files had to say
 
 private:
     int fail(int status, const std::string& reason) {
@@ -204,6 +289,8 @@ private:
 
     std::string reference_;
     metrics::FramePairs pairs_;
+    std::string mapPath_;  ///< measuring a frame map's pairs: its file
+    std::vector<std::pair<int, int>> mapped_;
 };
 
 /// A field of a CSV line: quoted when it holds a comma, a quote or a line end.
@@ -220,11 +307,9 @@ std::string csvLine(const MeasuredPair& pair) {
            similarity(pair.ssim.all);
 }
 
-void writeSummary(std::ostream& out, const RenditionRecord& record) {
-    const int offset = record.offset;
-    out << "pairs: " << record.pairs.size() << " (video 1 frames " << record.first << " to "
-        << record.end - 1 << " with video 2 frames " << record.first + offset << " to "
-        << record.end - 1 + offset << ")";
+void writeSummary(std::ostream& out, const RenditionMeasure& measure) {
+    const RenditionRecord& record = measure.record;
+    out << measure.pairsLine();
     if (record.undecoded) out << ", " << record.undecoded << " passed over (not decodable)";
     out << "\n";
     out << "mean: PSNR Y " << decibels(record.meanPsnrY()) << " dB, PSNR "
@@ -280,7 +365,9 @@ bool writeHtmlReport(const std::string& path, const std::string& reference,
 /// The one-rendition run: the lines as they are measured, then the summary.
 int measureOne(const MetricsBatchRequest& request, RenditionMeasure& measure, std::ostream& out,
                std::ostream& err) {
-    if (const int status = measure.prepare()) {
+    const int status = measure.prepare(request.mapPath);
+    for (const std::string& notice : measure.notices) err << "framepair: " << notice << std::endl;
+    if (status) {
         err << "framepair: " << measure.record.error << std::endl;
         return status;
     }
@@ -305,7 +392,7 @@ int measureOne(const MetricsBatchRequest& request, RenditionMeasure& measure, st
             const auto now = std::chrono::steady_clock::now();
             if (request.showProgress && now - lastProgress > std::chrono::milliseconds(250)) {
                 lastProgress = now;
-                showProgress(err, pair.frame1 - measure.record.first + 1, total);
+                showProgress(err, done + 1, total);
             }
         },
         [&](const MeasuredPair& pair) {
@@ -322,7 +409,7 @@ int measureOne(const MetricsBatchRequest& request, RenditionMeasure& measure, st
         err << "framepair: no frame pair could be decoded" << std::endl;
         return 1;
     }
-    writeSummary(out, measure.record);
+    writeSummary(out, measure);
     if (!request.reportPath.empty() &&
         !writeHtmlReport(request.reportPath, request.video1, {&measure.record}, err))
         return 1;
@@ -383,6 +470,8 @@ int measureSeveral(const MetricsBatchRequest& request,
     std::vector<const RenditionRecord*> measured;
     for (std::size_t r = 0; r < measures.size(); ++r) {
         RenditionRecord& record = measures[r]->record;
+        for (const std::string& notice : measures[r]->notices)
+            err << "framepair: " << record.name << ": " << notice << std::endl;
         for (const std::string& failure : failures[r])
             err << "framepair: " << record.name << ": " << failure << ": passed over" << std::endl;
         if (statuses[r] == 0 && record.pairs.empty()) {
@@ -400,7 +489,7 @@ int measureSeveral(const MetricsBatchRequest& request,
             continue;
         }
         for (const std::string& note : record.notes) out << "note: " << note << "\n";
-        writeSummary(out, record);
+        writeSummary(out, *measures[r]);
         measured.push_back(&record);
     }
     if (!request.reportPath.empty()) {

@@ -11,6 +11,9 @@ struct MetricsBatchRequest {
     int offset = 0;              ///< video 1 frame k is measured against video 2 frame k + offset
     std::string csvPath;         ///< the per-pair lines go there; empty: to `out`
     bool showProgress = false;   ///< a progress line on `err`, rewritten in place
+    /// A frame map (`framepair --align --map`): only its pairs are measured, `offset` unused
+    /// (one rendition only).
+    std::string mapPath = "";
     std::vector<std::string> moreRenditions = {};  ///< the renditions after video2
     /// One offset per rendition (video2 first); empty: `offset` for every rendition.
     std::vector<int> offsets = {};

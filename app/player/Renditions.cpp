@@ -52,6 +52,7 @@ bool ComparisonApp::showRendition(int number) {
     layoutPanels();
     fitPicturesToDisplay();
     video2().showAt(video1.shownFrame());
+    followFrameMap();  // a rendition with a frame map of its own shows its mapped frame
     // A panel shown again is drawn last: the help overlay goes back on top of it.
     if (aboutPanel && aboutPanel->isVisible()) {
         aboutPanel->setVisible(false);

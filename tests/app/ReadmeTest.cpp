@@ -98,9 +98,10 @@ TEST(Readme, HasNoRowTheProgramsTableLacks) {
             EXPECT_TRUE(contains(c.program, row))
                 << "the README's row \"" << row.control << " | " << row.action << "\" (under "
                 << c.header << ") is not in the program's table";
-        if (c.everyRow)
+        if (c.everyRow) {
             EXPECT_EQ(rows.size(), c.program.size())
                 << "the README's table " << c.header << " repeats or lacks rows";
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include "gui/Slider.h"
 #include "kit/DataPath.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace apptest {
 
 /// Makes a barcode clip unless an earlier test program already made it. Each
@@ -125,6 +127,35 @@ const kit::DrawCall* Player::imageDrawnAt(float x, float y) const {
         if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == y)
             return &call;
     return nullptr;
+}
+
+cv::Mat Player::pictureShownAt(const kit::Rectangle& place) const {
+    const kit::DrawCall* picture = nullptr;
+    kit::Color background;
+    for (const kit::DrawCall& call : recorder_.calls) {
+        if (call.kind == kit::DrawCall::Kind::clear) background = call.color;
+        if (call.kind == kit::DrawCall::Kind::image && call.image && call.rect.x == place.x &&
+            call.rect.y == place.y)
+            picture = &call;
+    }
+    if (!picture) return {};
+    const cv::Mat& pixels = picture->image->pixels();
+    cv::Mat bgr;
+    switch (pixels.channels()) {
+        case 1: cv::cvtColor(pixels, bgr, cv::COLOR_GRAY2BGR); break;
+        case 4: cv::cvtColor(pixels, bgr, cv::COLOR_BGRA2BGR); break;
+        default: bgr = pixels.clone();
+    }
+    if (!picture->blending || pixels.channels() != 4) return bgr;
+    const cv::Vec3b under(background.b, background.g, background.r);
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const double alpha = pixels.at<cv::Vec4b>(y, x)[3] / 255.0;
+            cv::Vec3b& shown = bgr.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c)
+                shown[c] = cv::saturate_cast<uchar>(alpha * shown[c] + (1 - alpha) * under[c]);
+        }
+    return bgr;
 }
 
 int Player::shown(int video) const {
