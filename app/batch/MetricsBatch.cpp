@@ -21,6 +21,7 @@
 
 #include <sched.h>
 
+#include "app/batch/SharedReference.h"
 #include "app/report/HtmlReport.h"
 #include "app/report/QualityRecord.h"
 #include "app/report/ReportPictures.h"
@@ -39,10 +40,24 @@ struct PairScore {
     metrics::SsimResult ssim;
 };
 
+/// A rendition read against a reference decoded once for all renditions: the reference's
+/// frames first to end - 1 with the rendition's frames `offset` further on.
+struct SharedPairs {
+    SharedReference& reference;
+    int reader;  ///< the rendition's number among the reference's readers
+    video::VideoSource& rendition;
+    int offset, first, end;
+};
+
 /// Reads pairs on demand and measures them on worker threads; the results come out in
 /// the order the pairs were read.
 class PairMeasurer {
 public:
+    /// The pairs of a rendition against a shared reference.
+    PairMeasurer(metrics::FramePairs& pairs, SharedPairs& shared, int workers)
+        : pairs_(pairs), list_(nullptr), shared_(&shared), sharedNext_(shared.first) {
+        for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+    }
     /// `list`: the pairs to measure, in order (a frame map's); null: every pair from where
     /// the files stand.
     PairMeasurer(metrics::FramePairs& pairs, const std::vector<std::pair<int, int>>* list,
@@ -77,7 +92,8 @@ private:
     static constexpr int kResultsAhead = 16;
 
     void work() {
-        video::Planes planes1, planes2;
+        video::Planes own1, planes2;
+        std::shared_ptr<const video::Planes> shared1;  // a shared reference's frame
         for (;;) {
             PairScore score;
             int sequence = 0;
@@ -89,7 +105,8 @@ private:
                                       [&] { return stopping_ || next_ - taken_ < kResultsAhead; });
                     if (stopping_ || ended_) return;
                 }
-                const auto read = readNext(planes1, planes2, score.frame1, score.frame2);
+                const auto read = shared_ ? readShared(shared1, planes2, score.frame1, score.frame2)
+                                          : readNext(own1, planes2, score.frame1, score.frame2);
                 std::lock_guard<std::mutex> results(resultsMutex_);
                 if (read == metrics::FramePairs::Read::end) {
                     ended_ = true;
@@ -101,6 +118,7 @@ private:
                 score.decoded = read == metrics::FramePairs::Read::pair;
             }
             if (score.decoded) {
+                const video::Planes& planes1 = shared_ ? *shared1 : own1;
                 score.psnr = metrics::psnr(planes1, planes2);
                 score.ssim = metrics::ssim(planes1, planes2);
             }
@@ -126,8 +144,33 @@ private:
         return read;
     }
 
+    /// The next pair of a rendition against a shared reference, under readMutex_.
+    metrics::FramePairs::Read readShared(std::shared_ptr<const video::Planes>& planes1,
+                                         video::Planes& planes2, int& frame1, int& frame2) {
+        using Read = metrics::FramePairs::Read;
+        SharedPairs& shared = *shared_;
+        frame1 = sharedNext_++;
+        frame2 = frame1 + shared.offset;
+        if (frame1 >= shared.end) {
+            shared.reference.finished(shared.reader);
+            return Read::end;
+        }
+        planes1 = shared.reference.frame(shared.reader, frame1);
+        // The rendition reads on from where it stands (a seek only after a frame that
+        // did not decode).
+        video::VideoSource& rendition = shared.rendition;
+        const bool grabbed =
+            (rendition.nextFrameIndex() == frame2 || rendition.seek(frame2)) && rendition.grab();
+        if (!planes1 || !grabbed) return Read::unreadable;
+        // The rendition in the reference's format and size, so that the two can be compared.
+        if (!rendition.retrievePlanes(planes2, planes1->format)) return Read::unreadable;
+        return Read::pair;
+    }
+
     metrics::FramePairs& pairs_;
     const std::vector<std::pair<int, int>>* list_;
+    SharedPairs* shared_ = nullptr;
+    int sharedNext_ = 0;
     std::size_t listed_ = 0;
     video::Planes listPlanes1_, listPlanes2_;
     std::mutex readMutex_;  // one reader of the files at a time
@@ -214,6 +257,33 @@ public:
             record.end = mapped_.back().first + 1;
             return 0;
         }
+        return placePairs(count1, count2, pairs_.frameRate1(), pairs_.frameRate2(),
+                          [&] { return pairs_.seek(record.first, record.first + record.offset); });
+    }
+
+    /// With a reference decoded once for all renditions: opens the rendition alone and
+    /// places it at its first pair. 0, or the exit status with the reason in record.error.
+    int prepareShared(SharedReference& reference, int reader) {
+        rendition_.setKeepRecentFrames(false);
+        if (!rendition_.open(record.path))
+            return fail(1, "cannot read " + record.path + ": " + rendition_.openError());
+        if (!rendition_.openNotice().empty())
+            notices.push_back(record.path + ": " + rendition_.openNotice());
+        const int status = placePairs(
+            reference.frameCount(), rendition_.finalFrameCount(), reference.frameRate(),
+            rendition_.frameRate(), [&] { return rendition_.seek(record.first + record.offset); });
+        shared_ = std::make_unique<SharedPairs>(
+            SharedPairs{reference, reader, rendition_, record.offset, record.first, record.end});
+        return status;
+    }
+
+    /// The reference's frames the pairs take, for a shared reference: [first, end).
+    std::pair<int, int> referenceRange() const { return {record.first, record.end}; }
+
+private:
+    /// The pairs at the offset of videos of these counts and rates, and `seek` to the first.
+    template <typename Seek>
+    int placePairs(int count1, int count2, double rate1, double rate2, Seek seek) {
         const int offset = record.offset;
         record.first = std::max(0, -offset);
         record.end =
@@ -222,7 +292,7 @@ public:
             return fail(2, "no frame pairs at offset " + std::to_string(offset) + " (video 1 has " +
                                std::to_string(count1) + " frames, video 2 " +
                                std::to_string(count2) + ")");
-        if (!pairs_.seek(record.first, record.first + offset))
+        if (!seek())
             return fail(1, "cannot read video 1 frame " + std::to_string(record.first) +
                                " or video 2 frame " + std::to_string(record.first + offset));
         if (count2 != count1)
@@ -231,7 +301,6 @@ public:
                                    ": measured over the " +
                                    std::to_string(record.end - record.first) +
                                    " pairs they share at offset " + std::to_string(offset));
-        const double rate1 = pairs_.frameRate1(), rate2 = pairs_.frameRate2();
         if (rate1 > 0 && rate2 > 0 && std::fabs(rate1 - rate2) > 0.001 * rate1) {
             char text[160];
             std::snprintf(text, sizeof text,
@@ -243,6 +312,7 @@ public:
         return 0;
     }
 
+public:
     int pairCount() const {
         return mapPath_.empty() ? record.end - record.first : static_cast<int>(mapped_.size());
     }
@@ -263,9 +333,12 @@ public:
     /// each pair passed over. `done` counts the pairs measured.
     template <typename OnPair, typename OnFailure>
     void measure(int workers, std::atomic<int>& done, OnPair onPair, OnFailure onFailure) {
-        PairMeasurer measurer(pairs_, mapPath_.empty() ? nullptr : &mapped_, workers);
+        std::unique_ptr<PairMeasurer> measurer =
+            shared_ ? std::make_unique<PairMeasurer>(pairs_, *shared_, workers)
+                    : std::make_unique<PairMeasurer>(pairs_, mapPath_.empty() ? nullptr : &mapped_,
+                                                     workers);
         PairScore score;
-        while (measurer.next(score)) {
+        while (measurer->next(score)) {
             const MeasuredPair pair{score.frame1, score.frame2, score.psnr, score.ssim, true};
             if (score.decoded) {
                 record.add(pair);
@@ -291,6 +364,8 @@ private:
     metrics::FramePairs pairs_;
     std::string mapPath_;  ///< measuring a frame map's pairs: its file
     std::vector<std::pair<int, int>> mapped_;
+    video::VideoSource rendition_;         ///< read alone, against a shared reference
+    std::unique_ptr<SharedPairs> shared_;  ///< set when the reference is shared
 };
 
 /// A field of a CSV line: quoted when it holds a comma, a quote or a line end.
@@ -421,6 +496,14 @@ int measureOne(const MetricsBatchRequest& request, RenditionMeasure& measure, st
 int measureSeveral(const MetricsBatchRequest& request,
                    std::vector<std::unique_ptr<RenditionMeasure>>& measures, std::ostream& out,
                    std::ostream& err) {
+    // The reference is decoded once, for all of them.
+    SharedReference reference;
+    if (!reference.open(request.video1)) {
+        err << "framepair: " << reference.error() << std::endl;
+        return 1;
+    }
+    if (!reference.notice().empty())
+        err << "framepair: " << request.video1 << ": " << reference.notice() << std::endl;
     std::ofstream csvFile;
     if (!request.csvPath.empty()) {
         csvFile.open(request.csvPath, std::ios::trunc);
@@ -431,21 +514,31 @@ int measureSeveral(const MetricsBatchRequest& request,
     }
     std::vector<int> statuses(measures.size(), 0);
     std::vector<std::vector<std::string>> failures(measures.size());
-    std::atomic<int> done{0}, total{0}, running{static_cast<int>(measures.size())};
+    // Every rendition opened and placed at once, then the reference's frames they take.
     std::vector<std::thread> threads;
+    for (std::size_t r = 0; r < measures.size(); ++r)
+        threads.emplace_back(
+            [&, r] { statuses[r] = measures[r]->prepareShared(reference, static_cast<int>(r)); });
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    std::vector<std::pair<int, int>> ranges;
+    int total = 0;
+    for (std::size_t r = 0; r < measures.size(); ++r) {
+        ranges.push_back(statuses[r] == 0 ? measures[r]->referenceRange() : std::make_pair(0, 0));
+        if (statuses[r] == 0) total += measures[r]->pairCount();
+    }
+    reference.start(ranges);
+
+    std::atomic<int> done{0}, running{static_cast<int>(measures.size())};
     const int workers = workersEach(measures.size());
     for (std::size_t r = 0; r < measures.size(); ++r)
         threads.emplace_back([&, r] {
-            RenditionMeasure& measure = *measures[r];
-            statuses[r] = measure.prepare();
-            if (statuses[r] == 0) {
-                total += measure.pairCount();
-                measure.measure(
+            if (statuses[r] == 0)
+                measures[r]->measure(
                     workers, done, [](const MeasuredPair&) {},
                     [&](const MeasuredPair& pair) {
                         failures[r].push_back(where(pair) + " does not decode");
                     });
-            }
             --running;
         });
     while (request.showProgress && running > 0) {

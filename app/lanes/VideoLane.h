@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,10 @@ struct VideoLane {
     /// Video 2's lanes: where this one stands against video 1 while another is shown.
     LaneAlignment alignment;
     bool everOpened = false;  ///< opened once: its frame count and panel exist
+    /// The frame decodedFrame holds and the source stands after (-1: not known), set by a
+    /// prefetch; and the prefetch under way.
+    int prefetchedFrame = -1;
+    std::future<bool> prefetching;
 
     /// The names of the lane's play toggle and slider.
     std::string playToggleName() const;
@@ -100,6 +105,11 @@ struct VideoLane {
     /// Closes the file to stay within the memory bound; the count, offset and panel stay,
     /// and open() with the same path picks it up again.
     void close();
+    /// While hidden: seeks and reads `frame` on a thread of its own, so that showing it
+    /// there again costs nothing. Returns at once; does nothing while another is under way.
+    void prefetch(int frame);
+    /// Waits for a prefetch under way: afterwards the source may be used.
+    void settle();
 };
 
 }  // namespace framepair

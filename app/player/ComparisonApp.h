@@ -136,6 +136,9 @@ private:
     void buildLanePanel(VideoLane& lane, Position at);
     /// Closes the renditions shown longest ago beyond kOpenRenditions.
     void closeRenditionsBeyondBound();
+    /// The renditions open and not shown read the frame each would show now, on threads of
+    /// their own, so that switching back to one shows it at once.
+    void prefetchHiddenRenditions();
     /// "e": the report of what the strip has measured, written to reportFileName.
     void writeStripReport();
     /// The measurements of the pair shown start again for the rendition shown now.

@@ -115,6 +115,7 @@ void ComparisonApp::update() {
     }
     updateReadout();
     refreshStrip();
+    prefetchHiddenRenditions();
 }
 
 }  // namespace framepair

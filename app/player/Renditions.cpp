@@ -37,6 +37,7 @@ bool ComparisonApp::showRendition(int number) {
     const auto index = static_cast<std::size_t>(number - 1);
     if (index == shownRendition) return true;
     VideoLane& next = *renditions[index];
+    next.settle();  // its source is the app's again
     if (!next.source.isOpened() && !openRendition(next)) return false;
 
     for (VideoLane* lane : lanes()) lane->readAhead.finish();
@@ -70,6 +71,15 @@ bool ComparisonApp::showRendition(int number) {
     std::cout << "rendition " << number << "/" << renditionCount() << ": "
               << fileNameOf(video2().filePath) << std::endl;
     return true;
+}
+
+void ComparisonApp::prefetchHiddenRenditions() {
+    for (std::size_t i = 0; i < renditions.size(); ++i) {
+        VideoLane& lane = *renditions[i];
+        if (i == shownRendition || !lane.source.isOpened()) continue;
+        int frame = video1.shownFrame() + lane.alignment.offset;
+        lane.prefetch(std::clamp(frame, 0, std::max(0, lane.frameCount - 1)));
+    }
 }
 
 void ComparisonApp::closeRenditionsBeyondBound() {

@@ -218,6 +218,33 @@ TEST_F(RenditionsTest, OnlyTheRenditionsShownLastStayOpen) {
     EXPECT_EQ(four.shown(2), 13);
 }
 
+TEST_F(RenditionsTest, WhilePausedAHiddenRenditionReadsTheFrameItWouldShow) {
+    press('2');
+    player.setAndReport(app.getVideo2().slider, 15);  // enc-b at offset +15
+    player.frames();
+    press('1');
+    player.setAndReport(app.getTimeSlider(), 40);
+    player.frames();
+    // Read on its own thread while the window goes on: frame 40 + 15 of enc-b.
+    const auto& hidden = app.getRendition(2);
+    for (int i = 0; i < 500 && hidden.prefetchedFrame != 55; ++i) {
+        player.frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(hidden.prefetchedFrame, 55);
+    EXPECT_EQ(app.getRendition(3).prefetchedFrame, -1) << "never opened, never read";
+    press('2');
+    EXPECT_EQ(app.getVideo2().shownFrame(), 55);
+    EXPECT_EQ(player.shown(2), 85);  // enc-b's frame 55 shows barcode 85
+    // And it goes on from there.
+    press('d');
+    EXPECT_EQ(player.shown(1), 41);
+    EXPECT_EQ(player.shown(2), 86);
+    press('a');
+    press('a');
+    EXPECT_EQ(player.shown(2), 84);
+}
+
 TEST_F(RenditionsTest, MainPlayGoesOnAcrossASwitch) {
     player.setAndReport(app.getTimeSlider(), 5);
     player.frames();
