@@ -564,20 +564,26 @@ int switches(const std::string& reference, const std::vector<std::string>& rendi
     choice.morePaths.assign(renditions.begin() + 1, renditions.end());
     auto app = std::make_unique<BenchApp>(choice);
     // The key of each switch, and whether it moves the main timeline on first.
+    // The key, whether the main timeline moves 100 frames on first, and whether the window
+    // then rests a second before the key (the renditions not shown read their frame there).
     struct Switch {
         int key;
-        bool moveFirst;
+        bool moveFirst, rest;
         std::vector<double>* times;
     };
-    std::vector<double> toNew, back, backMoved;
+    std::vector<double> toNew, back, backMoved, backRested;
     const std::vector<Switch> plan = {
-        {'2', false, &toNew},    {'3', false, &toNew},    {'1', false, &back},
-        {'2', false, &back},     {'3', false, &back},     {'1', false, &back},
-        {'3', false, &back},     {'2', false, &back},     {'1', true, &backMoved},
-        {'2', true, &backMoved}, {'3', true, &backMoved}, {'1', true, &backMoved},
+        {'2', false, false, &toNew},    {'3', false, false, &toNew},
+        {'1', false, false, &back},     {'2', false, false, &back},
+        {'3', false, false, &back},     {'1', false, false, &back},
+        {'3', false, false, &back},     {'2', false, false, &back},
+        {'1', true, false, &backMoved}, {'2', true, false, &backMoved},
+        {'3', true, false, &backMoved}, {'1', true, false, &backMoved},
+        {'2', true, true, &backRested}, {'3', true, true, &backRested},
+        {'1', true, true, &backRested}, {'2', true, true, &backRested},
     };
     std::size_t next = 0;
-    Clock::time_point start;
+    Clock::time_point start, moved;
     app->beforeUpdate = [&](BenchApp& a) {
         // A few frames between switches, so each starts from a window at rest.
         if (a.frame < 5 || a.frame % 5 != 0 || start != Clock::time_point()) return;
@@ -585,11 +591,14 @@ int switches(const std::string& reference, const std::vector<std::string>& rendi
             BenchApp::quit();
             return;
         }
-        if (plan[next].moveFirst) {
-            // 100 frames on: the switch then seeks the rendition there.
+        if (plan[next].moveFirst && moved == Clock::time_point()) {
+            // 100 frames on: the rendition switched to stands elsewhere.
             a.getTimeSlider()->setValue(a.getTimeSlider()->getRangeValue() + 100);
             a.getTimeSlider()->reportOwnChange();
+            moved = Clock::now();
         }
+        if (plan[next].rest && Clock::now() - moved < std::chrono::seconds(1)) return;
+        moved = {};
         start = Clock::now();
         a.keyPressed(plan[next].key);
     };
@@ -607,6 +616,8 @@ int switches(const std::string& reference, const std::vector<std::string>& rendi
     figure("switch_back_worst_ms", percentile(back, 1.0));
     figure("switch_back_after_moving_median_ms", percentile(backMoved, 0.5));
     figure("switch_back_after_moving_worst_ms", percentile(backMoved, 1.0));
+    figure("switch_back_after_moving_and_rest_median_ms", percentile(backRested, 0.5));
+    figure("switch_back_after_moving_and_rest_worst_ms", percentile(backRested, 1.0));
     figure("peak_rss_mb", statusMegabytes("VmHWM:"));
     return 0;
 }

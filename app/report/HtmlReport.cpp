@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace framepair {
@@ -272,19 +272,30 @@ bool reportWritable(const std::string& path, std::string& error) {
 }
 
 bool writeReport(const std::string& path, const std::string& html, std::string& error) {
-    const std::string partial = path + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << html;
-        out.flush();
-        if (!out) {
-            error = std::strerror(errno);
-            std::remove(partial.c_str());
-            return false;
-        }
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    // A new file of our own beside it (never one already there, nor where a link points),
+    // renamed over it once whole.
+    std::string partial = path + ".XXXXXX";
+    const int fd = mkstemp(partial.data());
+    if (fd < 0) {
         error = std::strerror(errno);
+        return false;
+    }
+    // Read and written as any file made here would be (the mask left as it was).
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    std::size_t written = 0;
+    while (written < html.size()) {
+        const ssize_t n = ::write(fd, html.data() + written, html.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool whole = written == html.size();
+    if (!whole) error = std::strerror(errno);
+    if (::close(fd) != 0 && whole) error = std::strerror(errno);
+    if (!whole || !error.empty() || std::rename(partial.c_str(), path.c_str()) != 0) {
+        if (error.empty()) error = std::strerror(errno);
         std::remove(partial.c_str());
         return false;
     }

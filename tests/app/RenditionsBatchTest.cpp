@@ -182,6 +182,23 @@ TEST_F(RenditionsBatch, AReportThatCannotBeWrittenFailsBeforeAnyMeasuring) {
     }
 }
 
+TEST_F(RenditionsBatch, TheReportReplacesALinkAtItsPathNotWhatTheLinkPointsTo) {
+    const std::string elsewhere = files.dir.file("elsewhere.txt");
+    std::ofstream(elsewhere) << "keep me\n";
+    const std::string report = files.dir.file("ladder.html");
+    fs::create_symlink(elsewhere, report);
+    const BatchRun run = measure(request(files.source, files.ladder(), "", report));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(elsewhere), "keep me\n");
+    EXPECT_FALSE(fs::is_symlink(report));
+    EXPECT_NE(readFile(report).find("<!DOCTYPE html>"), std::string::npos);
+    // Nothing is left beside it.
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(files.dir.path()))
+        if (entry.path().filename().string().rfind("ladder.html", 0) == 0) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 // The report's figures, read back from its table: what the summary printed.
 TEST_F(RenditionsBatch, TheReportCarriesTheNumbersOfTheCsvAndTheSummary) {
     const std::string csv = files.dir.file("ladder.csv");
