@@ -92,6 +92,7 @@ public:
     bool isTimeLocked() const { return timeSync.isOn(); }
     /// Video 2 follows a frame map (found by "o" on an edited pair).
     bool isMapped() const { return video2.frameMap != nullptr; }
+    bool isAligning() const { return alignTask.running(); }
 
     /// Time-locked play: the main timeline moves in time and each video shows
     /// its frame at that time plus its offset; off, both move by frames.
