@@ -26,6 +26,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
         {"r", "reset the zoom"},
         {"i", "show or hide the pixel readout under the pointer"},
+        {"c", "HDR video: next tone curve (mobius, hable, reinhard, clip, linear, none)"},
         {"Escape", "quit"},
     };
     return keys;

@@ -21,12 +21,29 @@ int VideoLane::shownFrame() const { return frameAt(slider->getRangeValue()); }
 
 double VideoLane::proportions() const { return source.displayAspectRatio(); }
 
-bool VideoLane::open(const std::string& path, int framesReadAhead) {
+bool VideoLane::open(const std::string& path, int framesReadAhead, video::ToneCurve curve) {
     filePath = path;
     source.setPixelLayout(video::PixelLayout::bgrx);
+    source.setToneCurve(curve);
     // Main play reads a few updates ahead of the frame shown (ReadAhead).
     source.setFramesReadAhead(framesReadAhead);
-    return source.open(path);
+    if (!source.open(path)) return false;
+    if (!source.signalPeak().notice.empty())
+        std::cout << "video " << number << ": " << source.signalPeak().notice << std::endl;
+    return true;
+}
+
+void VideoLane::setToneCurve(video::ToneCurve curve) {
+    readAhead.forget();  // the source is this thread's while it changes
+    source.setToneCurve(curve);
+    if (source.isOpened() && source.hdrTransfer() != video::HdrTransfer::none) convertAgain();
+}
+
+std::string VideoLane::hdrLabel() const {
+    if (source.hdrTransfer() == video::HdrTransfer::none) return "";
+    const video::ToneCurve curve = source.toneCurve();
+    return std::string("HDR ") + video::hdrTransferName(source.hdrTransfer()) + ", " +
+           (curve == video::ToneCurve::none ? "not tone mapped" : video::toneCurveName(curve));
 }
 
 void VideoLane::readFirstFrame() {
