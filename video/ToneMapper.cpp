@@ -31,19 +31,22 @@ std::string ToneMapper::filtersFor(const AVFrame* frame, cv::Size size, ToneCurv
                                    double peakNits) {
     std::string filters;
     // zscale takes no picture whose size the chroma subsampling does not divide (161 x 90 in
-    // 4:2:0): a resampled picture has its chroma at every pixel, at the source's bit depth.
+    // 4:2:0): such a picture is resampled with its chroma at every pixel, at the source's bit
+    // depth (others keep their format: less to resample).
     const AVPixFmtDescriptor* format =
         av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     const bool yuv = format && !(format->flags & AV_PIX_FMT_FLAG_RGB);
     const bool subsampled = yuv && (format->log2_chroma_w > 0 || format->log2_chroma_h > 0);
     const bool resized = size.width != frame->width || size.height != frame->height;
-    const bool divides = !subsampled || (frame->width % (1 << format->log2_chroma_w) == 0 &&
-                                         frame->height % (1 << format->log2_chroma_h) == 0);
-    if (resized || !divides) {
+    auto divides = [&](int width, int height) {
+        return !subsampled || (width % (1 << format->log2_chroma_w) == 0 &&
+                               height % (1 << format->log2_chroma_h) == 0);
+    };
+    if (resized || !divides(frame->width, frame->height)) {
         const bool shrinking = size.width < frame->width || size.height < frame->height;
         filters += "scale=w=" + std::to_string(size.width) + ":h=" + std::to_string(size.height) +
                    ":flags=" + (shrinking ? "area" : "bicubic") + ",";
-        if (subsampled) {
+        if (!divides(size.width, size.height)) {
             const int depth = format->comp[0].depth;
             filters += std::string("format=") +
                        (depth <= 8    ? "yuv444p"
@@ -54,7 +57,10 @@ std::string ToneMapper::filtersFor(const AVFrame* frame, cv::Size size, ToneCurv
         }
     }
     // zscale needs the source's primaries, matrix and range: HDR video is BT.2020.
-    filters += "zscale=t=linear:npl=100";
+    // One thread for the zscale that resamples the chroma: shared out in slices, it treats
+    // each slice's edges as the picture's (seams up to 40 levels at 16 threads). The stages
+    // after it work pixel by pixel, so the picture is the same at any thread count.
+    filters += "zscale=t=linear:npl=100:threads=1";
     if (numberIn(frame->color_primaries) == AVCOL_PRI_UNSPECIFIED) filters += ":pin=2020";
     if (numberIn(frame->colorspace) == AVCOL_SPC_UNSPECIFIED) filters += ":min=2020_ncl";
     if (numberIn(frame->color_range) == AVCOL_RANGE_UNSPECIFIED) filters += ":rin=limited";
@@ -66,14 +72,16 @@ std::string ToneMapper::filtersFor(const AVFrame* frame, cv::Size size, ToneCurv
     return filters;
 }
 
-void ToneMapper::setThreads(int threads) {
-    if (threads == threads_) return;
-    threads_ = threads;
-    graph_.reset();
-}
+void ToneMapper::setThreads(int threads) { threads_ = threads; }
 
 bool ToneMapper::map(const AVFrame* frame, ToneCurve curve, double peakNits, cv::Mat& picture) {
-    if (!graph_) graph_ = std::make_unique<FilterGraph>(std::string(), threads_);
+    // A picture of the size shown is done sooner on one thread than shared out (measured:
+    // 1.5 ms a frame at 570 x 321 on one, 3.3 ms on two); a full-size one is shared out.
+    const int threads = picture.total() < kSharedPixels ? 1 : threads_;
+    if (!graph_ || threads != graphThreads_) {
+        graph_ = std::make_unique<FilterGraph>(std::string(), threads);
+        graphThreads_ = threads;
+    }
     graph_->setDescription(filtersFor(frame, picture.size(), curve, peakNits));
     std::unique_ptr<AVFrame, FrameFree> out(av_frame_alloc());
     if (!out) {

@@ -98,8 +98,8 @@ TEST_F(HdrBesideSdr, SavedPicturesAreToneMapped) {
     player.key('f');
     const cv::Mat saved = cv::imread(player.folder() + "/a.mkv-0.png", cv::IMREAD_COLOR);
     ASSERT_FALSE(saved.empty()) << player.takeOutput();
-    const cv::Mat reference =
-        testsupport::ffmpegPicture(hdr, 640, 360, testsupport::toneMapChain("hable"));
+    const cv::Mat reference = testsupport::ffmpegPicture(
+        hdr, 640, 360, testsupport::toneMapChain("hable"), "-filter_threads 1");
     ASSERT_FALSE(reference.empty());
     EXPECT_LE(cv::norm(saved, reference, cv::NORM_INF), 1);
 }

@@ -33,7 +33,8 @@ cv::Mat shownPicture(const std::string& clip, video::ToneCurve curve, cv::Size s
 }
 
 /// FFmpeg's picture of the clip's first frame through the chain at full size, shrunk to
-/// `size` afterwards (as the frame's own size, nothing is shrunk).
+/// `size` afterwards (as the frame's own size, nothing is shrunk). On one thread: FFmpeg's
+/// zscale, sharing its chroma resampling out in slices, leaves seams at their edges.
 cv::Mat ffmpegToneMapped(const std::string& clip, const std::string& curve, cv::Size own,
                          cv::Size size = {}) {
     if (size.width <= 0) size = own;
@@ -41,7 +42,7 @@ cv::Mat ffmpegToneMapped(const std::string& clip, const std::string& curve, cv::
     if (size != own)
         filters += ",scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) +
                    ":flags=area";
-    return testsupport::ffmpegPicture(clip, size.width, size.height, filters);
+    return testsupport::ffmpegPicture(clip, size.width, size.height, filters, "-filter_threads 1");
 }
 
 /// The largest difference of any channel where the reference is flat (in every channel, every
@@ -177,6 +178,30 @@ TEST(ToneMapping, ANewCurveAppliesToTheFramesKept) {
     ASSERT_TRUE(fresh.seek(1));
     ASSERT_TRUE(fresh.read(picture));
     EXPECT_EQ(cv::norm(clipped, picture, cv::NORM_INF), 0);
+}
+
+// The picture is the same with one thread or many (sharing the chain out in slices left
+// seams where the chroma is resampled), at full size, where the threads are used.
+TEST(ToneMapping, ThePictureIsTheSameAtAnyThreadCount) {
+    TempDir folder;
+    const std::string clip = folder.file("pq-720p.mkv");
+    HdrClip hdr;
+    hdr.width = 1280;
+    hdr.height = 720;
+    hdr.frames = 1;
+    hdr.metadata = kHdr10;
+    ASSERT_TRUE(makeHdrClip(clip, hdr));
+    const cv::Mat reference = ffmpegToneMapped(clip, "hable", cv::Size(1280, 720));
+    ASSERT_FALSE(reference.empty());
+    for (int threads : {1, 3, 16, 0}) {
+        video::VideoSource source;
+        source.setDecoderThreads(threads);
+        ASSERT_TRUE(source.open(clip));
+        source.setToneCurve(video::ToneCurve::hable);
+        cv::Mat picture;
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_LE(cv::norm(picture, reference, cv::NORM_INF), 1) << threads << " threads";
+    }
 }
 
 struct FrameFree {
