@@ -117,6 +117,7 @@ Converter::~Converter() { sws_freeContext(context_); }
 void Converter::setToneMapping(ToneCurve curve, double peakNits) {
     curve_ = curve;
     peakNits_ = peakNits;
+    toneMappingFailed_.store(false, std::memory_order_release);
 }
 
 bool Converter::Setup::operator==(const Setup& other) const {
@@ -167,6 +168,10 @@ bool Converter::convert(const AVFrame* frame, cv::Mat& picture, PixelLayout layo
                 orientation_.apply(unturned_, picture);
             }
             return true;
+        }
+        if (!toneMappingFailed_.load(std::memory_order_relaxed)) {
+            toneMappingFailure_ = toneMapper_.error();
+            toneMappingFailed_.store(true, std::memory_order_release);
         }
     }
 

@@ -6,6 +6,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
+#include <string>
+
 struct AVFrame;
 struct SwsContext;
 
@@ -28,8 +31,12 @@ public:
     void setToneMapping(ToneCurve curve, double peakNits);
     // Threads of the tone mapping (0: as many as cores).
     void setThreads(int threads) { toneMapper_.setThreads(threads); }
-    // Why the last HDR frame could not be tone-mapped (it was shown untouched); "" when it was.
-    const std::string& toneMappingError() const { return toneMapper_.error(); }
+    // Why an HDR frame could not be tone-mapped (it was then shown as its signal): the first
+    // reason since setToneMapping(), "" while none failed. May be asked while another thread
+    // converts.
+    std::string toneMappingFailure() const {
+        return toneMappingFailed_.load(std::memory_order_acquire) ? toneMappingFailure_ : "";
+    }
 
     // Converts the frame into a continuous matrix of the given layout (CV_8UC3 or
     // CV_8UC4), shown the way the file says, at the frame's own (turned) size or
@@ -53,6 +60,8 @@ private:
     ToneCurve curve_ = ToneCurve::none;
     double peakNits_ = 1000;
     ToneMapper toneMapper_;
+    std::string toneMappingFailure_;  // written once, before the flag is set
+    std::atomic<bool> toneMappingFailed_{false};
     SwsContext* context_ = nullptr;
     Setup setup_;
     cv::Mat wideRows_;  // conversions of pictures whose width the converter cannot do in place

@@ -39,6 +39,7 @@ public:
     void setToneMapping(ToneCurve curve, double peakNits) {
         converter_.setToneMapping(curve, peakNits);
     }
+    std::string toneMappingFailure() const { return converter_.toneMappingFailure(); }
     void close();
     // Why the last open() failed, in plain words ("not found", "codec not supported", ...).
     const std::string& openError() const { return openError_; }

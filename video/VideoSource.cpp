@@ -120,6 +120,8 @@ void VideoSource::setPixelLayout(PixelLayout layout) {
     pictureShapeChanged();
 }
 
+std::string VideoSource::toneMappingFailure() const { return decoder_->toneMappingFailure(); }
+
 void VideoSource::setToneCurve(ToneCurve curve) {
     curve_ = curve;
     decoder_->setToneMapping(curve_, peak_.nits);

@@ -78,6 +78,10 @@ public:
     // peak its curve maps to white, with a notice when its metadata was absurd.
     HdrTransfer hdrTransfer() const { return opened_ ? transfer_ : HdrTransfer::none; }
     const SignalPeak& signalPeak() const { return peak_; }
+    // Why a frame of this HDR video could not be tone-mapped (it was shown as its signal):
+    // the first reason since the file was opened or the curve set; "" while none failed.
+    // May be asked while another thread reads.
+    std::string toneMappingFailure() const;
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
     void setLargestPictureSize(int width, int height);

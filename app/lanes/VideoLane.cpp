@@ -27,6 +27,7 @@ bool VideoLane::open(const std::string& path, int framesReadAhead, video::ToneCu
     source.setToneCurve(curve);
     // Main play reads a few updates ahead of the frame shown (ReadAhead).
     source.setFramesReadAhead(framesReadAhead);
+    toneMappingFailureTold = false;
     if (!source.open(path)) return false;
     if (!source.signalPeak().notice.empty())
         std::cout << "video " << number << ": " << source.signalPeak().notice << std::endl;
@@ -36,6 +37,7 @@ bool VideoLane::open(const std::string& path, int framesReadAhead, video::ToneCu
 void VideoLane::setToneCurve(video::ToneCurve curve) {
     readAhead.forget();  // the source is this thread's while it changes
     source.setToneCurve(curve);
+    toneMappingFailureTold = false;
     if (source.isOpened() && source.hdrTransfer() != video::HdrTransfer::none) convertAgain();
 }
 
@@ -113,6 +115,12 @@ void VideoLane::upload() {
     picture.setFromPixels(
         decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
         decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+    if (toneMappingFailureTold) return;
+    const std::string failure = source.toneMappingFailure();
+    if (failure.empty()) return;
+    toneMappingFailureTold = true;
+    std::cout << "video " << number << ": cannot tone-map (" << failure << "): shown as its signal"
+              << std::endl;
 }
 
 void VideoLane::release() {

@@ -41,6 +41,7 @@ struct VideoLane {
     kit::Image picture;
     kit::Rectangle placed;                  ///< where the picture is drawn
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
+    bool toneMappingFailureTold = false;    ///< since the file opened or the curve changed
 
     /// The names of the lane's play toggle and slider.
     std::string playToggleName() const;

@@ -1,4 +1,5 @@
 #include "Clips.h"
+#include "video/Converter.h"
 #include "video/HdrSignal.h"
 #include "video/ToneMapper.h"
 #include "video/VideoSource.h"
@@ -305,6 +306,42 @@ TEST(ToneMapping, AbsurdMetadataGivesASanePictureAndANotice) {
     ASSERT_TRUE(makeHdrClip(reference, plain));
     EXPECT_LE(cv::norm(picture, shownPicture(reference, video::kDefaultToneCurve), cv::NORM_INF), 1)
         << "the picture of the same content without metadata";
+}
+
+// A frame the chain cannot take (a colour matrix no filter knows, as a damaged file may
+// carry) is shown as its signal, and the reason is kept for the player to say.
+TEST(ToneMapping, AFrameTheChainCannotTakeIsShownAsItsSignalAndSaysWhy) {
+    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P10LE;
+    frame->width = 64;
+    frame->height = 32;
+    ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int plane = 0; plane < 3; ++plane)
+        for (int y = 0; y < (plane ? 16 : 32); ++y)
+            for (int x = 0; x < (plane ? 32 : 64); ++x)
+                reinterpret_cast<uint16_t*>(frame->data[plane] + y * frame->linesize[plane])[x] =
+                    plane ? 512 : 600;
+    frame->color_trc = AVCOL_TRC_SMPTE2084;
+    frame->color_primaries = AVCOL_PRI_BT2020;
+    frame->color_range = AVCOL_RANGE_MPEG;
+    video::Converter converter;
+    converter.setToneMapping(video::ToneCurve::mobius, 1000);
+    cv::Mat mapped, asSignal;
+    frame->colorspace = AVCOL_SPC_BT2020_NCL;
+    ASSERT_TRUE(converter.convert(frame.get(), mapped, video::PixelLayout::bgr));
+    EXPECT_EQ(converter.toneMappingFailure(), "");
+    const int known = cv::Vec3b(mapped.at<cv::Vec3b>(5, 5))[1];
+    frame->colorspace = AVCOL_SPC_RESERVED;
+    ASSERT_TRUE(converter.convert(frame.get(), asSignal, video::PixelLayout::bgr));
+    EXPECT_NE(converter.toneMappingFailure(), "");
+    EXPECT_EQ(converter.toneMappingFailure().find('\n'), std::string::npos);
+    video::Converter plain;  // the signal as it is
+    cv::Mat signal;
+    ASSERT_TRUE(plain.convert(frame.get(), signal, video::PixelLayout::bgr));
+    EXPECT_EQ(cv::norm(asSignal, signal, cv::NORM_INF), 0);
+    EXPECT_NE(asSignal.at<cv::Vec3b>(5, 5)[1], known) << "not the tone-mapped grey";
+    converter.setToneMapping(video::ToneCurve::hable, 1000);
+    EXPECT_EQ(converter.toneMappingFailure(), "") << "a new curve starts afresh";
 }
 
 // The light of a pixel from its code values: PQ's and HLG's reference points.
