@@ -26,6 +26,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
         {"r", "reset the zoom"},
         {"i", "show or hide the pixel readout under the pointer"},
+        {"y", "next plane: the picture, Y, Cb or Cr alone as grey (R, G, B for RGB)"},
         {"c", "HDR video: next tone curve (mobius, hable, reinhard, clip, linear, none)"},
         {"Escape", "quit"},
     };

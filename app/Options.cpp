@@ -90,6 +90,12 @@ const std::vector<ControlHelp>& optionHelp() {
          "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
         {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
         {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
+        // Raw video files (.yuv, .rgb, .nv12, ...) say these in their names, or here.
+        {"--size WxH", "raw files whose names give no size: the picture size, as in 1920x1080"},
+        {"--pixel-format NAME",
+         "raw files whose names give no layout: FFmpeg's pixel format name, as in yuv420p10le "
+         "(default yuv420p)"},
+        {"--rate R", "raw files whose names give no rate: frames per second (default 25)"},
         {"--help", "this text, with the keys and controls"},
         {"--version", "the program's version"},
     };
@@ -102,6 +108,7 @@ std::string usageText() {
         "                 [--view side|wipe|difference] [--wipe F] [--zoom F] [--tonemap CURVE]\n"
         "       framepair --align VIDEO1 VIDEO2\n"
         "       framepair --metrics VIDEO1 VIDEO2 [--offset N] [--csv FILE]\n"
+        "       framepair RAW1.yuv RAW2.yuv [--size WxH] [--pixel-format NAME] [--rate R]\n"
         "       framepair --help | --version\n"
         "\n"
         "Without videos, the first two files of video/ in the data folder (by name) are compared;\n"
@@ -185,6 +192,20 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--zoom") {
             if (!value(text) || !parseNumber(text, Zoom::minimum, Zoom::maximum, o.views.zoom))
                 return fail("--zoom needs a factor from 1 to 64, as in --zoom 4");
+        } else if (arg == "--size") {
+            if (!value(text) || !video::parseRawSize(text, o.raw.width, o.raw.height))
+                return fail("--size needs a width and height, as in --size 1920x1080");
+        } else if (arg == "--pixel-format") {
+            if (!value(text) || !video::knownRawPixelFormat(text))
+                return fail(
+                    "--pixel-format needs one of FFmpeg's pixel formats, as in "
+                    "--pixel-format yuv420p10le");
+            o.raw.pixelFormat = text;
+        } else if (arg == "--rate") {
+            if (!value(text) || !video::parseRawRate(text, o.raw.rate))
+                return fail(
+                    "--rate needs frames per second from 1 to 1000, as in --rate 50 or "
+                    "--rate 30000/1001");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return fail("unknown option " + printable(arg));
         } else {

@@ -7,6 +7,7 @@
 #include "app/Controls.h"
 #include "app/views/Views.h"
 #include "video/HdrSignal.h"
+#include "video/RawName.h"
 
 namespace framepair {
 
@@ -28,6 +29,8 @@ struct Options {
     video::ToneCurve toneCurve = video::kDefaultToneCurve;  ///< --tonemap CURVE
     // Alignment without a window: --align A B prints the offset of B against A.
     bool alignOnly = false;
+    video::RawOptions
+        raw;  ///< --size, --pixel-format, --rate: for raw files whose names do not say
 };
 
 struct ParsedOptions {

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& options = parsed.options;
+    // Before any file is opened: raw files are opened on several threads.
+    video::setRawOptions(options.raw);
     if (options.showHelp) {
         std::cout << purposeText() << "\n\n" << usageText() << "\n" << helpTable();
         return 0;

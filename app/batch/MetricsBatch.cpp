@@ -168,6 +168,7 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
         err << "framepair: " << pairs.error() << std::endl;
         return 1;
     }
+    for (const std::string& notice : pairs.notices()) err << "framepair: " << notice << std::endl;
     const int count1 = pairs.frameCount1(), count2 = pairs.frameCount2();
     const int first = std::max(0, -request.offset);
     const int end =

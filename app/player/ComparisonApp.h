@@ -23,7 +23,10 @@ class TrueTypeFont;
 
 namespace gui {
 class Canvas;
+class Image;
+class Radio;
 class Slider;
+class Spacer;
 }  // namespace gui
 
 namespace framepair {
@@ -113,6 +116,11 @@ private:
     void buildPanels();
     void prepareHelpOverlay();
     void colorPanels();
+    /// The sizes of the speeds and the buttons, for the layout to work around.
+    void measurePanelContent();
+    /// The help overlay, and its picture shrunk to fit when the window is small.
+    void fitHelpOverlay(const kit::Rectangle& place);
+    /// Moves the panels and stretches their sliders for the window's size now.
     void layoutPanels();
     /// Once a source has counted its frames (a long file is counted after its first
     /// frames show), its slider and the time slider take the final count.
@@ -171,6 +179,10 @@ private:
     std::unique_ptr<gui::Canvas> buttonPanel;
     std::unique_ptr<gui::Canvas> aboutPanel;
     gui::Slider* timeSlider = nullptr;  ///< owned by mainPanel
+    gui::Spacer* mainRule = nullptr;    ///< owned by mainPanel
+    gui::Radio* speedRadio = nullptr;   ///< owned by speedPanel
+    gui::Image* helpImage = nullptr;    ///< owned by aboutPanel
+    PanelContent panelContent;
     bool paddingShown = false;
     float backgroundRed = 50, backgroundGreen = 50, backgroundBlue = 50;
     int maxFrameCount = 0;

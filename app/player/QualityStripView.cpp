@@ -88,6 +88,7 @@ void ComparisonApp::drawStrip() {
     const std::vector<QualityStrip::Value> values = strip->values();
     const kit::Rectangle place = stripPlace();
     kit::pushStyle();
+    kit::pushAttributes();  // the blending goes with the strip
     kit::enableAlphaBlending();
     kit::fill();
     kit::setColor(kit::Color(0, 0, 0, 110));
@@ -123,6 +124,7 @@ void ComparisonApp::drawStrip() {
     kit::setColor(kit::Color(255, 255, 255, 120));
     kit::drawRect(place.x + place.width * timeSlider->getNormalizedValue(), place.y, 1,
                   place.height);
+    kit::popAttributes();
     kit::popStyle();
 }
 
