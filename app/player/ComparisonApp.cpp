@@ -211,6 +211,7 @@ void ComparisonApp::draw() {
         drawMetrics();
         drawStrip();
     }
+    drawAlignmentNotes();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {
