@@ -296,6 +296,7 @@ bool VideoSource::retrieve(cv::Mat& picture) {
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
     if (!decoder_->toPicture(grabbed_, picture, layout_, size)) return false;
+    if (keepDecoded_) return true;
     // The picture takes the place of the decoded frame among the frames kept: a fraction
     // of its size. A second retrieve() of this frame delivers the picture kept.
     recent_.keepPicture(grabbedIndex_, picture, shape);
@@ -318,6 +319,18 @@ bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sam
     const AVFrame* frame = recent_.find(frameIndex);
     return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
 }
+
+void VideoSource::setKeepDecodedFrames(bool keep) {
+    if (keep == keepDecoded_) return;
+    keepDecoded_ = keep;
+    pictureShapeChanged();
+}
+
+FrameRef VideoSource::decodedFrame() const {
+    return keepDecoded_ ? FrameRef(grabbed_) : FrameRef();
+}
+
+const Orientation& VideoSource::orientation() const { return decoder_->orientation(); }
 
 int VideoSource::nextFrameIndex() const {
     if (!opened_) return 0;

@@ -2,6 +2,8 @@
 
 #include "video/BackgroundIndex.h"
 #include "video/DecodedSample.h"
+#include "video/FrameRef.h"
+#include "video/Orientation.h"
 #include "video/PixelLayout.h"
 #include "video/Planes.h"
 #include "video/RecentFrames.h"
@@ -84,6 +86,16 @@ public:
     // reader that only goes forward keeps none, and decodes without filling that memory.
     void setKeepRecentFrames(bool keep);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
+    // Whether the frames delivered stay at hand as decoded (decodedFrame()), for work that
+    // needs a frame's own pixel format and bit depth: then no converted picture takes the
+    // place of a decoded frame among the frames kept (off, the default, keeps more of them).
+    void setKeepDecodedFrames(bool keep);
+    bool keepsDecodedFrames() const { return keepDecoded_; }
+    // The frame of the last grab() as decoded (unturned; orientation() turns it), while
+    // keepsDecodedFrames(); empty otherwise, or when nothing was grabbed.
+    FrameRef decodedFrame() const;
+    // How the stored frames are turned to be shown.
+    const Orientation& orientation() const;
 
     // Presentation times in seconds, counted from the first frame shown, as the file's own
     // timestamps give them (not frame numbers over a frame rate). They come from the frame
@@ -120,7 +132,7 @@ private:
     bool rewind();
     void remember();
     bool deliverDecoded(int expected);
-    RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
+    RecentFrames::Shape pictureShape() const { return {largest_, layout_, keepDecoded_}; }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
     std::size_t decodedBytesKept() const;  // the bound on the decoded frames kept
@@ -131,6 +143,7 @@ private:
     cv::Size largest_;
     int framesReadAhead_ = 0;
     bool keepRecent_ = true;
+    bool keepDecoded_ = false;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;

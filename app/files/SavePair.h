@@ -1,9 +1,13 @@
 #pragma once
+#include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <opencv2/core/mat.hpp>
+
+#include "video/Scope.h"
 
 namespace framepair {
 
@@ -14,6 +18,10 @@ struct VideoLane;
 struct PairFileNames {
     std::string video1, video2, sideBySide;
 };
+
+/// The name a video's scope is saved under beside its frame ("a.mp4-120.png" with its
+/// waveform: "a.mp4-120-waveform.png").
+std::string scopeFileName(const std::string& frameFileName, video::ScopeKind kind);
 
 /// The names for these files at these frames. Only the file names are used,
 /// never their folders, and anything that is not plain text in a name (a
@@ -41,8 +49,16 @@ bool writeAllOrNothing(const std::string& folder,
                        const std::vector<std::pair<std::string, cv::Mat>>& pictures,
                        std::string& error);
 
+/// The scope of the frame the lane shows (of `crop` of it; empty: the whole frame), at
+/// the filter's own size, BGR; empty, with the reason in `error`, when none can be made.
+cv::Mat scopeToSave(const VideoLane& lane, video::ScopeKind kind, const cv::Rect& crop,
+                    std::string& error);
+
 /// What "f" does: saves the frames both lanes show and the pair side by side into
-/// the working folder and prints the three paths, or one line saying why not.
-void saveShownPair(VideoLane& video1, VideoLane& video2);
+/// the working folder, with each video's scope beside its frame while scopes are
+/// shown, and prints the paths, or one line saying why not.
+void saveShownPair(VideoLane& video1, VideoLane& video2,
+                   std::optional<video::ScopeKind> scope = std::nullopt,
+                   const std::array<cv::Rect, 2>& crops = {});
 
 }  // namespace framepair

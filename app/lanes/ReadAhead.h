@@ -42,8 +42,9 @@ public:
     /// Whether the next run is the one from `firstFrame`, `count` frames long
     /// (waiting for it to be read first).
     bool holds(int firstFrame, int count);
-    /// Hands over the next run: whether its last frame was read, and its picture.
-    bool take(cv::Mat& picture);
+    /// Hands over the next run: whether its last frame was read, and its picture (and,
+    /// given `decoded`, that frame as decoded while the source keeps decoded frames).
+    bool take(cv::Mat& picture, video::FrameRef* decoded = nullptr);
     /// Puts frames read ahead and not taken back into the source.
     void putBack();
     /// Drops frames read ahead without moving the source (it is about to be sought).
@@ -56,6 +57,7 @@ private:
     struct Run {
         int firstFrame = 0;
         cv::Mat picture;
+        video::FrameRef decoded;
         bool read = false;
     };
     void readRuns();  // the thread

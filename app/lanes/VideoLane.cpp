@@ -37,6 +37,7 @@ void VideoLane::readFirstFrame() {
 void VideoLane::seek(int frameIndex) {
     readAhead.forget();
     if (source.seek(frameIndex) && source.read(decodedFrame) && !decodedFrame.empty()) {
+        shownAsDecoded = source.decodedFrame();
         upload();
         return;
     }
@@ -57,8 +58,10 @@ void VideoLane::convertAgain() {
     // Past the end (playing alone) the last frame is the one shown.
     const int frame = std::min(shownFrame(), frameCount - 1);
     readAhead.forget();
-    if (frame >= 0 && source.seek(frame) && source.read(decodedFrame) && !decodedFrame.empty())
+    if (frame >= 0 && source.seek(frame) && source.read(decodedFrame) && !decodedFrame.empty()) {
+        shownAsDecoded = source.decodedFrame();
         upload();
+    }
 }
 
 void VideoLane::playAlone(int step) {
@@ -69,9 +72,10 @@ void VideoLane::playAlone(int step) {
         if (next < source.frameCount()) {
             // Only the frame that will be shown is converted; the very last frame
             // of the video is shown even when the step would go past it.
-            if (i == step - 1 || next == source.frameCount() - 1)
+            if (i == step - 1 || next == source.frameCount() - 1) {
                 shownFrameRead = source.read(decodedFrame);
-            else
+                shownAsDecoded = source.decodedFrame();
+            } else
                 source.grab();
         }
         slider->setValue(static_cast<float>(shownFrame()) + slider->getIncrement());
@@ -98,7 +102,23 @@ void VideoLane::upload() {
         decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
 }
 
+void VideoLane::keepDecodedFrames(bool keep) {
+    if (source.keepsDecodedFrames() == keep) return;
+    readAhead.putBack();
+    source.setKeepDecodedFrames(keep);
+    if (keep) {
+        convertAgain();
+        return;
+    }
+    shownAsDecoded.reset();
+    scope.stop();
+    scopeMade.release();
+    scopePicture.clear();
+}
+
 void VideoLane::release() {
+    scope.stop();
+    shownAsDecoded.reset();
     readAhead.forget();
     source.release();
     decodedFrame.release();

@@ -5,6 +5,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include "app/lanes/ReadAhead.h"
+#include "app/lanes/ScopeTask.h"
 #include "kit/Image.h"
 #include "kit/Rectangle.h"
 #include "video/VideoSource.h"
@@ -42,6 +43,14 @@ struct VideoLane {
     kit::Rectangle placed;                  ///< where the picture is drawn
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
 
+    // The scope of the frame shown ("g"), made on the lane's own helper.
+    /// The frame shown as decoded, while the source keeps decoded frames (scopes shown).
+    video::FrameRef shownAsDecoded;
+    ScopeTask scope;             ///< after the source: stops before it goes
+    kit::Rectangle scopePlaced;  ///< where the scope is drawn
+    cv::Mat scopeMade;           ///< the last scope made, BGR at the filter's own size
+    kit::Image scopePicture;     ///< scopeMade at the size it is drawn at
+
     /// The names of the lane's play toggle and slider.
     std::string playToggleName() const;
     std::string sliderName() const;
@@ -73,6 +82,9 @@ struct VideoLane {
     bool adoptFinalCount();
     /// Shows decodedFrame.
     void upload();
+    /// Starts or stops holding the frames shown as decoded (for their scopes); the frame
+    /// shown is read again so that it is held from now on.
+    void keepDecodedFrames(bool keep);
     /// Drops everything that holds the file open.
     void release();
 };

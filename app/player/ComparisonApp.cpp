@@ -130,6 +130,7 @@ void ComparisonApp::setup() {
         mainPosition = timeSlider->getRangeValue();
     }
     if (choice.timeLocked) setTimeLocked(true);
+    if (choice.scopes) setScopes(choice.scopes);
 }
 
 void ComparisonApp::adoptFinalFrameCounts() {
@@ -154,7 +155,7 @@ bool ComparisonApp::isAnimating() const {
     const bool measuring =
         metricsShown && ((readout && readout->pending()) || (strip && strip->running()));
     return mainPlaying || video1.playing || video2.playing || countsComing || measuring ||
-           alignTask.running();
+           alignTask.running() || scopesPending();
 }
 
 Layout ComparisonApp::placePictures() {
@@ -164,6 +165,8 @@ Layout ComparisonApp::placePictures() {
     displayHeight = layout.displayHeight;
     video1.placed = layout.picture1;
     video2.placed = layout.picture2;
+    video1.scopePlaced = scopePlace(layout.place1, displayWidth, displayHeight);
+    video2.scopePlaced = scopePlace(layout.place2, displayWidth, displayHeight);
     // The wipe's one picture spans both places; the difference takes video 1's size.
     viewPlaces.picture1 = layout.picture1;
     viewPlaces.picture2 = layout.picture2;
@@ -196,6 +199,7 @@ void ComparisonApp::draw() {
                                   static_cast<int>(backgroundBlue), 255));
     if (!views.plain()) {
         views.draw(video1, video2, viewPlaces);
+        drawScopes();
         if (metricsShown) drawStrip();
         return;
     }
@@ -203,6 +207,7 @@ void ComparisonApp::draw() {
         lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                            lane->placed.height);
     windowTitle.show(video1, video2);
+    drawScopes();
     if (metricsShown) {
         drawMetrics();
         drawStrip();

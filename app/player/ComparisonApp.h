@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ struct VideoChoice {
     std::optional<std::pair<int, int>> startFrames;
     ViewStart views = {};     ///< the view, wipe divider and zoom to start with
     bool timeLocked = false;  ///< start with the main timeline moving in time
+    std::optional<video::ScopeKind> scopes = std::nullopt;  ///< to start with (none: no scopes)
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle
@@ -94,6 +96,13 @@ public:
     const PictureViews& getViews() const { return views; }
     const ViewPlaces& getViewPlaces() const { return viewPlaces; }
     bool isMetricsShown() const { return metricsShown; }
+    /// The scopes shown under the pictures ("g"); none while they are off.
+    std::optional<video::ScopeKind> scopesShown() const { return scopeKind; }
+    /// Shows these scopes of both videos (or none).
+    void setScopes(std::optional<video::ScopeKind> kind);
+    /// The part of the lane's frame its scope describes, in pixels of the frame as shown:
+    /// zoomed, the part shown; otherwise empty (the whole frame).
+    cv::Rect scopeCrop(const VideoLane& lane) const;
     /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
     const MetricsReadout* getReadout() const { return readout.get(); }
     /// The PSNR along the main timeline (nullptr until "m" first shows it).
@@ -147,6 +156,14 @@ private:
     /// "m": shows or hides the readout, starting its helper the first time.
     void toggleMetrics();
     void drawMetrics();
+    // The scopes (ScopesView.cpp).
+    /// "g": none, waveform, vectorscope, histogram, none, ...
+    void cycleScopes();
+    /// Asks each lane's helper for the scope of the frame it shows: at once while stepping
+    /// (the frame drawn shows the scopes of its frames), now and then while playing.
+    void requestScopes();
+    void drawScopes();
+    bool scopesPending() const;
     // The quality strip (QualityStripView.cpp).
     /// The pair each position of the main timeline shows with the offset now.
     std::vector<QualityStrip::Pair> stripPairs();
@@ -184,6 +201,8 @@ private:
     PictureViews views;
     ViewPlaces viewPlaces;
     bool metricsShown = false;
+    std::optional<video::ScopeKind> scopeKind;
+    std::chrono::steady_clock::time_point lastScopeRequest;
     std::unique_ptr<kit::TrueTypeFont> readoutFont;
     std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first
     std::unique_ptr<QualityStrip> strip;      ///< after the lanes: stops first

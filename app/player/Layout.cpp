@@ -1,6 +1,7 @@
 #include "app/player/Layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace framepair {
 
@@ -13,6 +14,13 @@ kit::Rectangle fitInside(Position place, float width, float height, float propor
     picture.x += (width - picture.width) / 2;
     picture.y += (height - picture.height) / 2;
     return picture;
+}
+
+kit::Rectangle scopePlace(Position place, float width, float height) {
+    // A little less than half the place: the scope reads, and so does the picture above it.
+    constexpr float share = 0.45f;
+    const float scopeHeight = std::floor(height * share);
+    return {place.x, place.y + height - scopeHeight, width, scopeHeight};
 }
 
 Layout layoutFor(int windowWidth, int windowHeight, float proportions1, float proportions2) {
