@@ -3,9 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace framepair {
+
+namespace {
+
+// Each of `rows` new rows the brightest of the old rows it covers.
+cv::Mat brightestRows(const cv::Mat& picture, int rows) {
+    cv::Mat out(rows, picture.cols, picture.type());
+    for (int y = 0; y < rows; ++y) {
+        const int first = static_cast<int>(static_cast<long>(y) * picture.rows / rows);
+        const int end =
+            std::max(first + 1, static_cast<int>(static_cast<long>(y + 1) * picture.rows / rows));
+        cv::Mat row = out.row(y);
+        picture.row(first).copyTo(row);
+        for (int from = first + 1; from < end; ++from) cv::max(row, picture.row(from), row);
+    }
+    return out;
+}
+
+}  // namespace
 
 kit::Rectangle scopeRectangle(video::ScopeKind kind, const kit::Rectangle& place) {
     kit::Rectangle whole{std::round(place.x), std::round(place.y), std::floor(place.width),
@@ -19,8 +38,13 @@ kit::Rectangle scopeRectangle(video::ScopeKind kind, const kit::Rectangle& place
 cv::Mat scopeAtSize(const cv::Mat& scope, cv::Size size) {
     if (scope.empty() || size.width <= 0 || size.height <= 0) return {};
     cv::Mat out = scope;
-    if (size.width < out.cols) cv::resize(out, out, {size.width, out.rows}, 0, 0, cv::INTER_AREA);
-    if (size.height < out.rows) cv::resize(out, out, {out.cols, size.height}, 0, 0, cv::INTER_AREA);
+    // A scope is thin bright traces on black: averaged, a trace one pixel wide would fade
+    // to a few grey levels; the brightest pixel of each block keeps it.
+    if (size.height < out.rows) out = brightestRows(out, size.height);
+    if (size.width < out.cols) {
+        const cv::Mat across = brightestRows(out.t(), size.width);
+        out = across.t();
+    }
     if (out.size() != size) cv::resize(out, out, size, 0, 0, cv::INTER_NEAREST);
     return out.data == scope.data ? out.clone() : out;
 }

@@ -279,16 +279,22 @@ TEST(ScopeLayout, FollowsThePicturePlaces) {
     }
 }
 
-TEST(ScopePicture, AveragesWhereShrunkAndRepeatsPixelsWhereEnlarged) {
+TEST(ScopePicture, KeepsTracesWhereShrunkAndRepeatsPixelsWhereEnlarged) {
     cv::Mat scope(4, 8, CV_8UC3, cv::Scalar::all(0));
-    scope(cv::Rect(0, 0, 2, 4)).setTo(cv::Scalar::all(200));  // two white columns at the left
+    scope.col(1).setTo(cv::Scalar::all(200));  // a trace one pixel wide
+    scope.col(6).setTo(cv::Scalar::all(90));
+    scope.at<cv::Vec3b>(2, 7) = {250, 250, 250};
     const cv::Mat shown = framepair::scopeAtSize(scope, {4, 12});
     ASSERT_EQ(shown.size(), cv::Size(4, 12));
-    // Across, two columns became one of their mean; up, each row three rows, none blurred.
+    // Across, every two columns became one as bright as the brighter; up, each row three
+    // rows, none blurred.
     for (int y = 0; y < 12; ++y) {
         EXPECT_EQ(shown.at<cv::Vec3b>(y, 0)[0], 200);
         EXPECT_EQ(shown.at<cv::Vec3b>(y, 1)[0], 0);
+        EXPECT_EQ(shown.at<cv::Vec3b>(y, 3)[0], y / 3 == 2 ? 250 : 90);
     }
+    // Shrunk both ways, a single bright pixel stays as bright.
+    EXPECT_EQ(framepair::scopeAtSize(scope, {2, 2}).at<cv::Vec3b>(1, 1)[0], 250);
     cv::Mat ramp(2, 2, CV_8UC3);
     ramp.at<cv::Vec3b>(0, 0) = {0, 0, 0};
     ramp.at<cv::Vec3b>(0, 1) = {100, 100, 100};
