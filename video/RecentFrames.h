@@ -19,15 +19,12 @@ namespace video {
 // a number of bytes in all and a number of bytes of decoded frames: the oldest go first.
 class RecentFrames {
 public:
-    // What a picture was converted for: the largest size asked for and the pixel layout;
-    // `decodedKept`: the frames are wanted as decoded too, so no picture stands for one.
+    // What a picture was converted for: the largest size asked for and the pixel layout.
     struct Shape {
         cv::Size largest;
         PixelLayout layout = PixelLayout::bgr;
-        bool decodedKept = false;
         bool operator==(const Shape& other) const {
-            return largest == other.largest && layout == other.layout &&
-                   decodedKept == other.decodedKept;
+            return largest == other.largest && layout == other.layout;
         }
     };
 

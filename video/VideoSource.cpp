@@ -296,7 +296,6 @@ bool VideoSource::retrieve(cv::Mat& picture) {
     const cv::Size own = decoder_->pictureSizeOf(grabbed_);
     const cv::Size size(bounded(own.width, largest_.width), bounded(own.height, largest_.height));
     if (!decoder_->toPicture(grabbed_, picture, layout_, size)) return false;
-    if (keepDecoded_) return true;
     // The picture takes the place of the decoded frame among the frames kept: a fraction
     // of its size. A second retrieve() of this frame delivers the picture kept.
     recent_.keepPicture(grabbedIndex_, picture, shape);
@@ -314,20 +313,28 @@ bool VideoSource::read(cv::Mat& picture) {
     return false;
 }
 
+bool VideoSource::read(cv::Mat& picture, FrameRef& decoded) {
+    const bool grabbed = grab();
+    decoded = decodedFrame();  // before retrieve() lets the decoded frame go
+    if (grabbed) return retrieve(picture);
+    picture.release();
+    return false;
+}
+
 bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const {
     if (!opened_ || lost_) return false;
     const AVFrame* frame = recent_.find(frameIndex);
     return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
 }
 
-void VideoSource::setKeepDecodedFrames(bool keep) {
-    if (keep == keepDecoded_) return;
-    keepDecoded_ = keep;
-    pictureShapeChanged();
-}
+FrameRef VideoSource::decodedFrame() const { return FrameRef(grabbed_); }
 
-FrameRef VideoSource::decodedFrame() const {
-    return keepDecoded_ ? FrameRef(grabbed_) : FrameRef();
+FrameRef VideoSource::decodedFrame(int frameIndex) const {
+    if (!opened_ || lost_ || frameIndex < 0) return {};
+    if (const AVFrame* kept = recent_.find(frameIndex)) return FrameRef(kept);
+    // The decoder's own frame, unless a replay or a lost frame stands between.
+    if (frameIndex == current_ && replay_ < 0 && skipped_ < 0) return FrameRef(decoder_->frame());
+    return {};
 }
 
 const Orientation& VideoSource::orientation() const { return decoder_->orientation(); }

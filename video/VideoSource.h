@@ -58,9 +58,12 @@ public:
     bool seek(int frameIndex);  // afterwards read() delivers frame frameIndex (presentation order,
                                 // from 0); false when frameIndex is outside 0..frameCount()-1 or
                                 // cannot be reached
+    bool read(cv::Mat& picture);
     bool read(
-        cv::Mat& picture);  // the next frame, continuous, in the pixel layout set (BGR unless set
-                            // otherwise); false and an empty mat past the end or on a decode error
+        cv::Mat& picture,
+        FrameRef& decoded);  // and the frame as decoded (decodedFrame())  // the next frame,
+                             // continuous, in the pixel layout set (BGR unless set otherwise);
+                             // false and an empty mat past the end or on a decode error
     bool grab();  // decode the next frame without converting it (frames skipped at high speed)
     bool retrieve(cv::Mat& picture);  // convert the frame of the last grab()
     // The planes of the frame of the last grab(), as decoded (unturned, in the codec's own
@@ -86,14 +89,13 @@ public:
     // reader that only goes forward keeps none, and decodes without filling that memory.
     void setKeepRecentFrames(bool keep);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
-    // Whether the frames delivered stay at hand as decoded (decodedFrame()), for work that
-    // needs a frame's own pixel format and bit depth: then no converted picture takes the
-    // place of a decoded frame among the frames kept (off, the default, keeps more of them).
-    void setKeepDecodedFrames(bool keep);
-    bool keepsDecodedFrames() const { return keepDecoded_; }
-    // The frame of the last grab() as decoded (unturned; orientation() turns it), while
-    // keepsDecodedFrames(); empty otherwise, or when nothing was grabbed.
+    // The frame of the last grab() as decoded (unturned; orientation() turns it): a new
+    // reference to it, taken before retrieve() lets it go. Empty when nothing was grabbed,
+    // or when the frame was delivered from a picture kept in its place.
     FrameRef decodedFrame() const;
+    // Frame `frameIndex` as decoded while it is at hand without decoding (the frame the
+    // decoder holds, or one kept as decoded); empty otherwise.
+    FrameRef decodedFrame(int frameIndex) const;
     // How the stored frames are turned to be shown.
     const Orientation& orientation() const;
 
@@ -132,7 +134,7 @@ private:
     bool rewind();
     void remember();
     bool deliverDecoded(int expected);
-    RecentFrames::Shape pictureShape() const { return {largest_, layout_, keepDecoded_}; }
+    RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
     std::size_t decodedBytesKept() const;  // the bound on the decoded frames kept
@@ -143,7 +145,6 @@ private:
     cv::Size largest_;
     int framesReadAhead_ = 0;
     bool keepRecent_ = true;
-    bool keepDecoded_ = false;
     std::unique_ptr<Decoder> decoder_;
     mutable BackgroundIndex indexing_;
     bool opened_ = false;

@@ -98,17 +98,12 @@ std::string scopeFileName(const std::string& frameFileName, video::ScopeKind kin
     return frameFileName.substr(0, stem) + "-" + video::scopeName(kind) + png;
 }
 
-cv::Mat scopeToSave(const VideoLane& lane, video::ScopeKind kind, const cv::Rect& crop,
-                    std::string& error) {
-    if (lane.shownAsDecoded.empty()) {
-        error = "no decoded frame";
-        return {};
-    }
-    // The scope as the window shows it, made again here at once: the helper may be busy
-    // with another frame.
+cv::Mat scopeToSave(const video::FrameRef& frame, const video::Orientation& orientation,
+                    video::ScopeKind kind, const cv::Rect& crop, std::string& error) {
+    // Made here at once from the frame saved: the helper may be busy with another one.
     video::ScopeMaker maker(0);
     cv::Mat scope;
-    if (!maker.make(lane.shownAsDecoded.get(), lane.source.orientation(), kind, crop, scope)) {
+    if (!maker.make(frame.get(), orientation, kind, crop, scope)) {
         error = maker.error();
         return {};
     }
@@ -117,14 +112,17 @@ cv::Mat scopeToSave(const VideoLane& lane, video::ScopeKind kind, const cv::Rect
 
 int frameToSave(const VideoLane& lane) { return std::min(lane.shownFrame(), lane.frameCount - 1); }
 
-cv::Mat fullResolutionFrame(VideoLane& lane, int frame) {
+cv::Mat fullResolutionFrame(VideoLane& lane, int frame, video::FrameRef* decoded) {
     if (!lane.source.isOpened() || frame < 0) return {};
     // Frames read ahead go back first; afterwards the source stands where the frame
     // shown left it, as play and steps expect.
     lane.readAhead.putBack();
     lane.source.setLargestPictureSize(0, 0);
     cv::Mat picture;
-    const bool read = lane.source.seek(frame) && lane.source.read(picture) && !picture.empty();
+    video::FrameRef held;
+    const bool read =
+        lane.source.seek(frame) && lane.source.read(picture, held) && !picture.empty();
+    if (decoded) *decoded = read ? std::move(held) : video::FrameRef();
     lane.source.setLargestPictureSize(lane.fittedWidth, lane.fittedHeight);
     if (!read) return {};
 
@@ -211,8 +209,9 @@ bool writeAllOrNothing(const std::string& folder,
 void saveShownPair(VideoLane& video1, VideoLane& video2, std::optional<video::ScopeKind> scope,
                    const std::array<cv::Rect, 2>& crops) {
     const int frame1 = frameToSave(video1), frame2 = frameToSave(video2);
-    const cv::Mat picture1 = fullResolutionFrame(video1, frame1);
-    const cv::Mat picture2 = fullResolutionFrame(video2, frame2);
+    video::FrameRef decoded[2];
+    const cv::Mat picture1 = fullResolutionFrame(video1, frame1, &decoded[0]);
+    const cv::Mat picture2 = fullResolutionFrame(video2, frame2, &decoded[1]);
     if (picture1.empty() || picture2.empty()) {
         std::cout << "cannot save the pair: video " << (picture1.empty() ? 1 : 2)
                   << " has no frame to save" << std::endl;
@@ -234,7 +233,8 @@ void saveShownPair(VideoLane& video1, VideoLane& video2, std::optional<video::Sc
         const std::pair<const VideoLane*, const std::string*> lanes[] = {{&video1, &names.video1},
                                                                          {&video2, &names.video2}};
         for (int i = 0; i < 2; ++i) {
-            cv::Mat picture = scopeToSave(*lanes[i].first, *scope, crops[i], error);
+            cv::Mat picture = scopeToSave(decoded[i], lanes[i].first->source.orientation(), *scope,
+                                          crops[i], error);
             if (picture.empty()) {
                 std::cout << "cannot save the pair: no " << video::scopeName(*scope) << " of video "
                           << i + 1 << ": " << error << std::endl;

@@ -35,8 +35,9 @@ int frameToSave(const VideoLane& lane);
 
 /// The lane's frame read again at the video's own resolution: turned and with its
 /// colours as shown, and stretched to the proportions it is shown in when its
-/// pixels are not square. Three-byte BGR; empty when it cannot be read.
-cv::Mat fullResolutionFrame(VideoLane& lane, int frame);
+/// pixels are not square. Three-byte BGR; empty when it cannot be read. With `decoded`,
+/// the frame as decoded too.
+cv::Mat fullResolutionFrame(VideoLane& lane, int frame, video::FrameRef* decoded = nullptr);
 
 /// Two pictures side by side on black, each centred on the height of the taller.
 cv::Mat sideBySide(const cv::Mat& left, const cv::Mat& right);
@@ -49,10 +50,10 @@ bool writeAllOrNothing(const std::string& folder,
                        const std::vector<std::pair<std::string, cv::Mat>>& pictures,
                        std::string& error);
 
-/// The scope of the frame the lane shows (of `crop` of it; empty: the whole frame), at
+/// The scope of a decoded frame (of `crop` of it as shown; empty: the whole frame), at
 /// the filter's own size, BGR; empty, with the reason in `error`, when none can be made.
-cv::Mat scopeToSave(const VideoLane& lane, video::ScopeKind kind, const cv::Rect& crop,
-                    std::string& error);
+cv::Mat scopeToSave(const video::FrameRef& frame, const video::Orientation& orientation,
+                    video::ScopeKind kind, const cv::Rect& crop, std::string& error);
 
 /// What "f" does: saves the frames both lanes show and the pair side by side into
 /// the working folder, with each video's scope beside its frame while scopes are

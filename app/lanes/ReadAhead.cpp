@@ -60,10 +60,10 @@ bool ReadAhead::readRun(Run& run) {
         ++sourceNext_;
         if (i < count_ - 1)
             source_->grab();
-        else {
-            run.read = source_->read(run.picture) && !run.picture.empty();
-            run.decoded = source_->decodedFrame();
-        }
+        else
+            run.read = (keepDecoded_ ? source_->read(run.picture, run.decoded)
+                                     : source_->read(run.picture)) &&
+                       !run.picture.empty();
     }
     return true;
 }

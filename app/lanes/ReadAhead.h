@@ -47,6 +47,8 @@ public:
     bool take(cv::Mat& picture, video::FrameRef* decoded = nullptr);
     /// Puts frames read ahead and not taken back into the source.
     void putBack();
+    /// Whether each run's last frame is held as decoded too (take()'s `decoded`).
+    void keepDecodedFrames(bool keep) { keepDecoded_ = keep; }
     /// Drops frames read ahead without moving the source (it is about to be sought).
     void forget();
     /// Stops the reading (after the frame under way): afterwards the source may
@@ -75,6 +77,7 @@ private:
     std::condition_variable changed_;
     std::deque<Run> runs_;  ///< read and not taken, oldest first
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> keepDecoded_{false};
     bool reading_ = false;  ///< the thread reads or may read another run
 };
 

@@ -2,17 +2,22 @@
 
 #include <utility>
 
-#include "app/measuring/LowPriority.h"
-
 namespace framepair {
 
 // A frame decoded again is the same frame: its index tells.
 bool ScopeTask::Request::sameAs(const Request& other) const {
     return frame.empty() == other.frame.empty() && frameIndex == other.frameIndex &&
-           kind == other.kind && crop == other.crop;
+           kind == other.kind && crop == other.crop && shownSize == other.shownSize;
 }
 
 ScopeTask::~ScopeTask() { stop(); }
+
+video::FrameRef ScopeTask::decodeOwn(video::VideoSource& own, const Request& request) {
+    // Only decoded frames are wanted from it: none is ever converted.
+    if (!own.isOpened() && !own.open(request.path)) return {};
+    if (!own.seek(request.frameIndex) || !own.grab()) return {};
+    return own.decodedFrame();
+}
 
 void ScopeTask::request(Request request) {
     {
@@ -60,10 +65,12 @@ void ScopeTask::stop() {
 }
 
 void ScopeTask::run() {
-    // Play keeps its speed: the scope takes what the decoders leave of the machine.
-    lowerThisThreadsPriority();
+    // Not at a lower priority: a step waits for its scopes, and on a busy machine a helper
+    // of the lowest priority would wait for everything else. While anything plays the
+    // player asks for a scope only now and then.
     // One thread per scope: each video has a helper of its own, so both are made at once.
     video::ScopeMaker maker(1);
+    video::VideoSource own;  // opened when a frame comes without its decoded frame
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || takenSerial_ != wantedSerial_; });
@@ -74,8 +81,13 @@ void ScopeTask::run() {
         Made made;
         made.frameIndex = request.frameIndex;
         made.kind = request.kind;
-        if (!maker.make(request.frame.get(), request.orientation, request.kind, request.crop,
-                        made.bgr))
+        video::FrameRef frame = request.frame;
+        if (frame.empty()) frame = decodeOwn(own, request);
+        if (frame.empty())
+            made.error = "frame " + std::to_string(request.frameIndex) + " cannot be read";
+        else if (!maker.measure(frame.get(), request.orientation, request.kind, request.crop,
+                                made.scope) ||
+                 !maker.picture(made.scope.get(), request.shownSize, made.shown))
             made.error = maker.error();
         lock.lock();
         made_ = std::move(made);

@@ -11,27 +11,34 @@
 #include "video/FrameRef.h"
 #include "video/Orientation.h"
 #include "video/Scope.h"
+#include "video/VideoSource.h"
 
 namespace framepair {
 
 /// One video's scope, made from its decoded frame on a helper thread of the lane's own
 /// (like its read-ahead), so the frame loop only hands a frame over and shows the last
 /// scope made. The helper makes the latest scope asked for and passes over those asked
-/// for in between.
+/// for in between. A frame the lane shows from a picture kept for stepping back comes
+/// without its decoded frame: the helper then decodes it from the file with a source of
+/// its own (which keeps the frames before it, so the next steps back cost little).
 class ScopeTask {
 public:
     /// What a scope is made of.
     struct Request {
-        video::FrameRef frame;  ///< the frame shown, as decoded
+        video::FrameRef frame;  ///< the frame shown, as decoded (empty: decoded from `path`)
+        std::string path;       ///< the video's file
         video::Orientation orientation;
         int frameIndex = -1;
         video::ScopeKind kind = video::ScopeKind::waveform;
-        cv::Rect crop;  ///< the part shown, in pixels of the turned frame (empty: all of it)
+        cv::Rect crop;       ///< the part shown, in pixels of the turned frame (empty: all of it)
+        cv::Size shownSize;  ///< the size the scope is drawn at
         bool sameAs(const Request& other) const;
     };
-    /// A scope made (BGR at the filter's own size), or why none could be.
+    /// A scope made (the filter's own output, and its picture at the size it is drawn
+    /// at), or why none could be.
     struct Made {
-        cv::Mat bgr;
+        video::FrameRef scope;
+        cv::Mat shown;
         int frameIndex = -1;
         video::ScopeKind kind = video::ScopeKind::waveform;
         std::string error;
@@ -56,6 +63,8 @@ public:
 
 private:
     void run();
+    /// The frame asked for, decoded by the helper's own source.
+    static video::FrameRef decodeOwn(video::VideoSource& own, const Request& request);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;

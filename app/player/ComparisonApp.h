@@ -143,6 +143,10 @@ private:
     /// the main frames that cover both videos.
     int mainTimelineLength() const;
     void nudgeSlider(gui::Slider* slider, float delta);
+    /// Both videos to the frames their sliders stand for, both decoding at once (one
+    /// decoder alone does not keep the cores busy, and each frame's scope starts as soon as
+    /// the frame is there).
+    void seekBoth();
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
     /// "o": looks for video 2's offset on a helper thread; finishAlignment() moves

@@ -2,6 +2,7 @@
 // the speed choice, the about overlay and the frame-number export.
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <iostream>
 #include <sstream>
 
@@ -45,6 +46,17 @@ void ComparisonApp::setSpeed(const std::string& option) {
     kit::setFrameRate(static_cast<int>(baseFrameRate * speed->rateFactor));
 }
 
+void ComparisonApp::seekBoth() {
+    // Video 2 on a thread of its own: the lanes share nothing.
+    std::future<bool> second =
+        std::async(std::launch::async, [this] { return video2.seekQuietly(video2.shownFrame()); });
+    const bool first = video1.seekQuietly(video1.shownFrame());
+    const bool read2 = second.get();
+    for (const auto& [lane, read] :
+         {std::make_pair(&video1, first), std::make_pair(&video2, read2)})
+        if (!read) std::cout << "cannot read frame " << lane->shownFrame() << std::endl;
+}
+
 void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     gui::Widget* widget = event.widget;  // read first: nested reports overwrite it
     if (!widget) return;
@@ -63,7 +75,7 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
             if (std::fabs(lane->slider->getRangeValue() - before - moved) > 0.01f)
                 stripStale = true;
         }
-        for (VideoLane* lane : lanes()) lane->seek(lane->shownFrame());
+        seekBoth();
         mainPosition = timeSlider->getRangeValue();
         return;
     }

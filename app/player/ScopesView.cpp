@@ -15,7 +15,7 @@ namespace {
 
 // While anything plays, a new scope is asked for at most this often (and only once the
 // last one is drawn): a scope made for every frame would take the decoders' time.
-constexpr auto kScopeIntervalWhilePlaying = std::chrono::milliseconds(100);
+constexpr auto kScopeIntervalWhilePlaying = std::chrono::milliseconds(250);
 // While stepping, the frame drawn waits this long at most for its scopes.
 constexpr auto kScopeWaitWhileStepping = std::chrono::milliseconds(250);
 
@@ -34,9 +34,10 @@ void ComparisonApp::cycleScopes() {
 
 void ComparisonApp::setScopes(std::optional<video::ScopeKind> kind) {
     scopeKind = kind;
+    // The scope of the last kind stays until the new one is made: no blank flash.
     for (VideoLane* lane : lanes()) {
-        lane->keepDecodedFrames(kind.has_value());
-        // The scope of the last kind stays until the new one is made: no blank flash.
+        lane->scopeCrop = scopeCrop(*lane);
+        lane->showScope(kind);
     }
     lastScopeRequest = {};
 }
@@ -59,24 +60,31 @@ void ComparisonApp::requestScopes() {
     const bool playing = mainPlaying || video1.playing || video2.playing;
     const auto now = std::chrono::steady_clock::now();
     if (playing) {
-        if (now - lastScopeRequest < kScopeIntervalWhilePlaying) return;
+        bool due = now - lastScopeRequest >= kScopeIntervalWhilePlaying;
         for (const VideoLane* lane : lanes())
-            if (lane->scope.pending()) return;
+            if (lane->scope.pending()) due = false;
+        // Holding every frame read ahead as decoded would slow play down (their memory
+        // stays in use): only the runs read once a scope is due are held so.
+        for (VideoLane* lane : lanes()) lane->readAhead.keepDecodedFrames(due);
+        if (!due) return;
+        for (const VideoLane* lane : lanes())
+            if (mainPlaying && lane->shownAsDecoded.empty()) return;  // a later run has it
     }
     for (VideoLane* lane : lanes()) {
-        if (!lane->source.isOpened()) continue;
-        ScopeTask::Request request;
-        request.frame = lane->shownAsDecoded;
-        request.orientation = lane->source.orientation();
-        request.frameIndex = std::min(lane->shownFrame(), lane->frameCount - 1);
-        request.kind = *scopeKind;
-        request.crop = scopeCrop(*lane);
-        lane->scope.request(std::move(request));
+        lane->scopeCrop = scopeCrop(*lane);
+        lane->requestScope();  // nothing new when the frame sought has asked already
     }
     lastScopeRequest = now;
-    // Stepping: both helpers make their scopes at once, and this frame shows them.
-    if (!playing)
-        for (VideoLane* lane : lanes()) lane->scope.waitUntilMade(kScopeWaitWhileStepping);
+    if (playing) {
+        for (VideoLane* lane : lanes()) lane->readAhead.keepDecodedFrames(false);
+        return;
+    }
+    // Stepping: both helpers make their scopes at once, and this frame shows them. A frame
+    // the lane does not hold as decoded (after play, say) the helper decodes itself, which
+    // may take longer: the frame shows at once and its scope follows.
+    for (const VideoLane* lane : lanes())
+        if (lane->shownAsDecoded.empty()) return;
+    for (VideoLane* lane : lanes()) lane->scope.waitUntilMade(kScopeWaitWhileStepping);
 }
 
 bool ComparisonApp::scopesPending() const {
@@ -86,25 +94,20 @@ bool ComparisonApp::scopesPending() const {
 void ComparisonApp::drawScopes() {
     if (!scopeKind) return;
     for (VideoLane* lane : lanes()) {
+        const kit::Rectangle rect = scopeRectangle(*scopeKind, lane->scopePlaced);
+        const cv::Size size(static_cast<int>(rect.width), static_cast<int>(rect.height));
         ScopeTask::Made made;
-        bool remake = false;
         if (lane->scope.takeMade(made)) {
             if (!made.error.empty()) {
                 std::cout << "scope of video " << lane->number << ": " << made.error << std::endl;
             } else {
-                lane->scopeMade = std::move(made.bgr);
-                remake = true;
+                lane->scopeMade = std::move(made.scope);
+                lane->scopePicture.adoptPixels(made.shown, kit::PixelFormat::bgr);
             }
         }
-        if (lane->scopeMade.empty()) continue;
-        const kit::Rectangle rect = scopeRectangle(*scopeKind, lane->scopePlaced);
-        const cv::Size size(static_cast<int>(rect.width), static_cast<int>(rect.height));
-        if (size.width <= 0 || size.height <= 0) continue;
-        if (remake || lane->scopePicture.getWidth() != rect.width ||
-            lane->scopePicture.getHeight() != rect.height) {
-            cv::Mat shown = scopeAtSize(lane->scopeMade, size);
-            lane->scopePicture.adoptPixels(shown, kit::PixelFormat::bgr);
-        }
+        // A picture made for the place's old size (the window changed) is stretched until
+        // the helper has made it again: the next request asks for the new size.
+        if (lane->scopeMade.empty() || size.width <= 0 || size.height <= 0) continue;
         lane->scopePicture.draw(rect.x, rect.y, rect.width, rect.height);
     }
 }

@@ -12,9 +12,4 @@ namespace framepair {
 /// scale). On whole pixels.
 kit::Rectangle scopeRectangle(video::ScopeKind kind, const kit::Rectangle& place);
 
-/// A scope made at the filter's own size, resampled to `size`: on an axis where it is
-/// shrunk each pixel the brightest of those it covers (a thin trace stays as bright), on
-/// an axis where it is enlarged each pixel repeated (nearest, never blurred).
-cv::Mat scopeAtSize(const cv::Mat& scope, cv::Size size);
-
 }  // namespace framepair

@@ -2,9 +2,11 @@
 // made from its decoded frame, drawn over the lower part of its place; "f" saves them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -49,13 +51,35 @@ protected:
                                               video::scopeName(kind) + ",format=bgr24'");
     }
 
+    /// Runs frames until both scopes asked for are made and drawn (a frame the lanes do not
+    /// hold as decoded, after play, their helpers decode themselves: a little later).
+    static void settle(Player& player) {
+        for (int i = 0; i < 400; ++i) {
+            player.frames();
+            if (!player.app().getVideo1().scope.pending() &&
+                !player.app().getVideo2().scope.pending())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the scopes are not made";
+    }
+
+    /// The lane's last scope made, converted as ffmpeg's format=bgr24 converts it.
+    static cv::Mat made(const framepair::VideoLane& lane) {
+        video::ScopeMaker maker;
+        cv::Mat bgr;
+        if (!lane.scopeMade.empty()) maker.toBgr(lane.scopeMade.get(), bgr);
+        return bgr;
+    }
+
     /// The lane's scope is the filter's of this frame of its clip, pixel for pixel.
     static void expectScopeOf(const framepair::VideoLane& lane, const std::string& clip, int n,
                               ScopeKind kind, const std::string& crop = "") {
-        ASSERT_FALSE(lane.scopeMade.empty()) << "video " << lane.number;
-        const cv::Mat expected = reference(clip, n, kind, lane.scopeMade.size(), crop);
+        const cv::Mat scope = made(lane);
+        ASSERT_FALSE(scope.empty()) << "video " << lane.number;
+        const cv::Mat expected = reference(clip, n, kind, scope.size(), crop);
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(cv::norm(lane.scopeMade, expected, cv::NORM_INF), 0)
+        EXPECT_EQ(cv::norm(scope, expected, cv::NORM_INF), 0)
             << "video " << lane.number << " frame " << n << " " << video::scopeName(kind);
     }
 
@@ -88,7 +112,7 @@ TEST_F(Scopes, GCyclesThemAndBothVideosShowTheirsAtOneScaleOverTheirPlaces) {
             const framepair::VideoLane& lane = *lanes[i];
             SCOPED_TRACE("video " + std::to_string(i + 1) + " " + video::scopeName(kind));
             // Made at the filter's own size from the frame in its own bit depth.
-            EXPECT_EQ(lane.scopeMade.size(), filterSize(kind, i == 0 ? 256 : 1024));
+            EXPECT_EQ(made(lane).size(), filterSize(kind, i == 0 ? 256 : 1024));
             expectScopeOf(lane, i == 0 ? eightBit : tenBit, 0, kind);
             // Drawn pixel for pixel in its part of the scope place, inside the window.
             drawn[i] = framepair::scopeRectangle(kind, lane.scopePlaced);
@@ -146,11 +170,20 @@ TEST_F(Scopes, FollowTheFrameShownWhileSteppingAndAfterPlay) {
     player->key(' ');
     player->frames(12);
     player->key(' ');
-    player->frames();
+    settle(*player);
     const int stopped = player->shown(1);
     EXPECT_GT(stopped, 5);
     expectScopeOf(app.getVideo1(), eightBit, stopped, ScopeKind::waveform);
     expectScopeOf(app.getVideo2(), tenBit, player->shown(2), ScopeKind::waveform);
+    // Steps back over the frames just played come from the pictures kept for them: their
+    // scopes are of the frames all the same.
+    for (int back = 1; back <= 3; ++back) {
+        player->key('a');
+        settle(*player);
+        ASSERT_EQ(player->shown(1), stopped - back);
+        expectScopeOf(app.getVideo1(), eightBit, stopped - back, ScopeKind::waveform);
+        expectScopeOf(app.getVideo2(), tenBit, player->shown(2), ScopeKind::waveform);
+    }
 }
 
 TEST_F(Scopes, ZoomedTheyDescribeThePartShown) {
@@ -167,8 +200,7 @@ TEST_F(Scopes, ZoomedTheyDescribeThePartShown) {
                       "crop=80:46:120:67:exact=1,");
     }
     const cv::Mat whole = reference(eightBit, 0, ScopeKind::histogram, {256, 636});
-    EXPECT_GT(cv::norm(app.getVideo1().scopeMade, whole, cv::NORM_INF), 0)
-        << "not the whole frame's";
+    EXPECT_GT(cv::norm(made(app.getVideo1()), whole, cv::NORM_INF), 0) << "not the whole frame's";
 
     player->key('r');  // the zoom reset: the whole frame again
     player->frames();
@@ -277,34 +309,6 @@ TEST(ScopeLayout, FollowsThePicturePlaces) {
         EXPECT_LE(two.x + two.width, window.width);
         EXPECT_GT(one.height, 0);
     }
-}
-
-TEST(ScopePicture, KeepsTracesWhereShrunkAndRepeatsPixelsWhereEnlarged) {
-    cv::Mat scope(4, 8, CV_8UC3, cv::Scalar::all(0));
-    scope.col(1).setTo(cv::Scalar::all(200));  // a trace one pixel wide
-    scope.col(6).setTo(cv::Scalar::all(90));
-    scope.at<cv::Vec3b>(2, 7) = {250, 250, 250};
-    const cv::Mat shown = framepair::scopeAtSize(scope, {4, 12});
-    ASSERT_EQ(shown.size(), cv::Size(4, 12));
-    // Across, every two columns became one as bright as the brighter; up, each row three
-    // rows, none blurred.
-    for (int y = 0; y < 12; ++y) {
-        EXPECT_EQ(shown.at<cv::Vec3b>(y, 0)[0], 200);
-        EXPECT_EQ(shown.at<cv::Vec3b>(y, 1)[0], 0);
-        EXPECT_EQ(shown.at<cv::Vec3b>(y, 3)[0], y / 3 == 2 ? 250 : 90);
-    }
-    // Shrunk both ways, a single bright pixel stays as bright.
-    EXPECT_EQ(framepair::scopeAtSize(scope, {2, 2}).at<cv::Vec3b>(1, 1)[0], 250);
-    cv::Mat ramp(2, 2, CV_8UC3);
-    ramp.at<cv::Vec3b>(0, 0) = {0, 0, 0};
-    ramp.at<cv::Vec3b>(0, 1) = {100, 100, 100};
-    ramp.at<cv::Vec3b>(1, 0) = {200, 200, 200};
-    ramp.at<cv::Vec3b>(1, 1) = {50, 50, 50};
-    const cv::Mat big = framepair::scopeAtSize(ramp, {6, 6});
-    std::set<int> values;
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) values.insert(big.at<cv::Vec3b>(y, x)[0]);
-    EXPECT_EQ(values, (std::set<int>{0, 100, 200, 50})) << "nearest: no value in between";
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -65,11 +67,8 @@ struct Source {
     video::FrameRef frame;
     /// Frame n of the clip, as decoded.
     bool open(const std::string& clip, int n) {
-        source.setKeepDecodedFrames(true);
         cv::Mat picture;
-        if (!source.open(clip) || !source.seek(n) || !source.read(picture)) return false;
-        frame = source.decodedFrame();
-        return !frame.empty();
+        return source.open(clip) && source.seek(n) && source.read(picture, frame) && !frame.empty();
     }
 };
 
@@ -109,9 +108,12 @@ TEST(Scope, IsFfmpegsFilterOfTheDecodedFrame) {
             const std::string name = video::scopeName(k.kind);
             SCOPED_TRACE(std::string(c.pixelFormat) + " " + name + " crop " +
                          std::to_string(k.crop.width) + "x" + std::to_string(k.crop.height));
+            video::FrameRef made;
+            ASSERT_TRUE(maker.measure(source.frame.get(), {}, k.kind, k.crop, made))
+                << maker.error();
+            const AVFrame* scope = made.get();
             cv::Mat bgr;
-            ASSERT_TRUE(maker.make(source.frame.get(), {}, k.kind, k.crop, bgr)) << maker.error();
-            const AVFrame* scope = maker.filterOutput();
+            ASSERT_TRUE(maker.toBgr(scope, bgr)) << maker.error();
             const std::string crop = k.crop.empty() ? ""
                                                     : "crop=" + std::to_string(k.crop.width) + ":" +
                                                           std::to_string(k.crop.height) + ":" +
@@ -158,17 +160,67 @@ TEST(Scope, MeasuresTheFrameTurnedAsShown) {
     ASSERT_EQ(source.source.width(), 180) << "the clip is shown turned";
     video::ScopeMaker maker;
     for (const cv::Rect& crop : {cv::Rect(), cv::Rect(10, 200, 90, 100)}) {
-        cv::Mat bgr;
-        ASSERT_TRUE(maker.make(source.frame.get(), source.source.orientation(), ScopeKind::waveform,
-                               crop, bgr))
+        video::FrameRef made;
+        ASSERT_TRUE(maker.measure(source.frame.get(), source.source.orientation(),
+                                  ScopeKind::waveform, crop, made))
             << maker.error();
         const std::string cut = crop.empty() ? "" : "crop=90:100:10:200:exact=1,";
         const std::vector<unsigned char> reference =
             ffmpegOutput(turned, 1, cut + "waveform", "yuv444p", dir);
         ASSERT_FALSE(reference.empty());
-        EXPECT_EQ(maker.filterOutput()->width, crop.empty() ? 180 : 90);
-        EXPECT_TRUE(rawBytes(maker.filterOutput()) == reference);
+        EXPECT_EQ(made.get()->width, crop.empty() ? 180 : 90);
+        EXPECT_TRUE(rawBytes(made.get()) == reference);
     }
+}
+
+/// A yuv444p scope-like frame: black (16, 128, 128) with these pixels set.
+struct Pixel {
+    int x, y, luma, u, v;
+};
+video::FrameRef blackWith(int width, int height, std::initializer_list<Pixel> pixels) {
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_YUV444P;
+    frame->width = width;
+    frame->height = height;
+    EXPECT_GE(av_frame_get_buffer(frame, 0), 0);
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < height; ++y)
+            std::memset(frame->data[p] + y * frame->linesize[p], p == 0 ? 16 : 128, width);
+    for (const Pixel& pixel : pixels) {
+        frame->data[0][pixel.y * frame->linesize[0] + pixel.x] = static_cast<uint8_t>(pixel.luma);
+        frame->data[1][pixel.y * frame->linesize[1] + pixel.x] = static_cast<uint8_t>(pixel.u);
+        frame->data[2][pixel.y * frame->linesize[2] + pixel.x] = static_cast<uint8_t>(pixel.v);
+    }
+    video::FrameRef ref(frame);
+    av_frame_free(&frame);
+    return ref;
+}
+
+// Shown smaller, a scope keeps its thin traces as bright and in their own colours (the
+// brightest pixel of each block, all its components); shown larger, every pixel is a
+// sharp block.
+TEST(Scope, PictureKeepsTracesWhereShrunkAndSharpBlocksWhereEnlarged) {
+    video::ScopeMaker maker;
+    // A green trace pixel (low U and V) beside black, and a white one: in 2 x 2 blocks.
+    const video::FrameRef scope =
+        blackWith(8, 4, {{1, 0, 150, 44, 21}, {6, 3, 235, 128, 128}, {7, 3, 100, 200, 200}});
+    cv::Mat exact, shown;
+    ASSERT_TRUE(maker.toBgr(scope.get(), exact));
+    ASSERT_TRUE(maker.picture(scope.get(), {4, 2}, shown)) << maker.error();
+    ASSERT_EQ(shown.size(), cv::Size(4, 2));
+    EXPECT_EQ(shown.at<cv::Vec3b>(0, 0), exact.at<cv::Vec3b>(0, 1)) << "green, as bright";
+    EXPECT_EQ(shown.at<cv::Vec3b>(1, 3), exact.at<cv::Vec3b>(3, 6)) << "the white, not the other";
+    EXPECT_EQ(shown.at<cv::Vec3b>(1, 0), exact.at<cv::Vec3b>(3, 0)) << "black stays black";
+
+    ASSERT_TRUE(maker.picture(scope.get(), {24, 8}, shown));
+    ASSERT_EQ(shown.size(), cv::Size(24, 8));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(shown.at<cv::Vec3b>(y, x), exact.at<cv::Vec3b>(y / 2, x / 3))
+                << "nearest at " << x << "," << y;
+    // Shrunk one way, enlarged the other.
+    ASSERT_TRUE(maker.picture(scope.get(), {4, 8}, shown));
+    EXPECT_EQ(shown.at<cv::Vec3b>(7, 3), exact.at<cv::Vec3b>(3, 6));
 }
 
 TEST(Scope, NamesAreTheFiltersAndNothingElse) {
