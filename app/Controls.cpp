@@ -14,7 +14,10 @@ const std::vector<ControlHelp>& keyHelp() {
         {"w", "next faster speed"},
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
-        {"o", "find the offset at which video 2 best matches video 1 and move video 2 there"},
+        {"o",
+         "find the offset at which video 2 best matches video 1 and move video 2 there; on an "
+         "edited pair (dropped, repeated, removed or inserted frames) find the frame map and "
+         "follow it"},
         {"m", "show or hide the PSNR and SSIM of the frames shown and the PSNR strip"},
         {"n / b", "both videos to the lowest PSNR of the strip in the next / previous 10 seconds"},
         {"arrow keys", "move the slider under the pointer by one frame"},
@@ -27,6 +30,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
         {"r", "reset the zoom"},
         {"i", "show or hide the pixel readout under the pointer"},
+        {"y", "next plane: the picture, Y, Cb or Cr alone as grey (R, G, B for RGB)"},
         {"Escape", "quit"},
     };
     return keys;

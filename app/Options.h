@@ -6,6 +6,7 @@
 
 #include "app/Controls.h"
 #include "app/views/Views.h"
+#include "video/RawName.h"
 #include "video/Scope.h"
 
 namespace framepair {
@@ -28,6 +29,9 @@ struct Options {
     std::optional<video::ScopeKind> scopes;  ///< --scopes waveform|vectorscope|histogram
     // Alignment without a window: --align A B prints the offset of B against A.
     bool alignOnly = false;
+    std::string mapPath;  ///< --map FILE: --align writes the frame map there, --metrics reads it
+    video::RawOptions
+        raw;  ///< --size, --pixel-format, --rate: for raw files whose names do not say
 };
 
 struct ParsedOptions {

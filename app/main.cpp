@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Options& options = parsed.options;
+    // Before any file is opened: raw files are opened on several threads.
+    video::setRawOptions(options.raw);
     if (options.showHelp) {
         std::cout << purposeText() << "\n\n" << usageText() << "\n" << helpTable();
         return 0;
@@ -44,12 +46,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Alignment alone needs no window, no display and no data folder.
-    if (options.alignOnly) return alignCommand(options.video1, options.video2);
+    if (options.alignOnly) return alignCommand(options.video1, options.video2, options.mapPath);
 
     // Measuring needs no window, no display and no data folder.
     if (options.metrics) {
-        const MetricsBatchRequest request{options.video1, options.video2, options.offset,
-                                          options.csvPath, isatty(STDERR_FILENO) == 1};
+        const MetricsBatchRequest request{options.video1,
+                                          options.video2,
+                                          options.offset,
+                                          options.csvPath,
+                                          isatty(STDERR_FILENO) == 1,
+                                          options.mapPath};
         return runMetricsBatch(request, std::cout, std::cerr);
     }
 

@@ -40,6 +40,16 @@ void Image::setParent(Widget* newParent) {
     label->setVisible(showsLabel);
 }
 
+void Image::setSize(float width, float height) {
+    // The padded rectangle keeps its margins, the label's room included.
+    const float margins = paddedRect->height - rect->height;
+    rect->setWidth(width);
+    rect->setHeight(height);
+    paddedRect->setWidth(width + 2 * padding);
+    paddedRect->setHeight(height + margins);
+    label->bounds()->y = height + padding;
+}
+
 void Image::setVisible(bool v) {
     visible = v;
     label->setVisible(showsLabel && v);

@@ -23,6 +23,8 @@ public:
     void setVisible(bool v) override;
     void setPaddedShown(bool shown) override;
     void setPaddedOutlineShown(bool shown) override;
+    /// Shows the picture at a new size, its label still underneath.
+    void setSize(float width, float height);
 
 private:
     void initializeImage(float width, float height, kit::Image* picture,

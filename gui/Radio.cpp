@@ -27,18 +27,38 @@ std::vector<std::unique_ptr<Toggle>> Radio::releaseToggles() { return std::move(
 
 void Radio::setParent(Widget* newParent) {
     parent = newParent;
-    const float p = padding;
-    float widest = 0, totalHeight = 0, nextX = 0, nextY = 0;
-    const bool horizontal = orientation == orientationHorizontal;
     for (Toggle* t : toggles) {
         t->setParent(this);
         t->attachRectTo(rect.get());
+    }
+    arrange();
+}
+
+void Radio::setColumns(int newColumns) {
+    columns = newColumns < 0 ? 0 : newColumns;
+    arrange();
+}
+
+void Radio::arrange() {
+    const float p = padding;
+    float widest = 0, totalHeight = 0, nextX = 0, nextY = 0;
+    const bool horizontal = orientation == orientationHorizontal;
+    int inRow = 0;
+    for (Toggle* t : toggles) {
         const Rect* padded = t->paddedBounds();
         if (horizontal) {
+            // A full row: the next option starts the row below.
+            if (columns > 0 && inRow == columns) {
+                nextX = 0;
+                nextY = totalHeight;
+                inRow = 0;
+            }
             t->bounds()->x = nextX;
-            t->bounds()->y = 0;
+            t->bounds()->y = nextY;
             nextX += padded->width;
-            totalHeight = padded->height;
+            totalHeight = nextY + padded->height;
+            if (nextX > widest) widest = nextX;
+            ++inRow;
         } else {
             t->bounds()->x = 0;
             t->bounds()->y = nextY;
@@ -47,7 +67,6 @@ void Radio::setParent(Widget* newParent) {
             nextY += padded->height;
         }
     }
-    if (horizontal && nextX > widest) widest = nextX;
 
     paddedRect->x = -p;
     paddedRect->y = -p;

@@ -28,6 +28,10 @@ public:
 
     /// Lays out the options and sizes the group around them.
     void setParent(Widget* newParent) override;
+    /// A horizontal group puts at most this many options in a row and wraps the
+    /// rest onto the rows below (0: all in one row); lays them out again.
+    void setColumns(int columns);
+    int getColumns() const { return columns; }
     void setVisible(bool v) override;
     /// An option reported a click: activate it, then pass it on.
     void reportChange(Widget* widget) override;
@@ -43,7 +47,11 @@ public:
     std::vector<std::unique_ptr<Toggle>> releaseToggles();
 
 private:
+    /// Places the options (rows or a column) and sizes the group around them.
+    void arrange();
+
     int orientation = orientationVertical;
+    int columns = 0;
     std::vector<Toggle*> toggles;  ///< in option order
     Toggle* active = nullptr;
     std::vector<std::unique_ptr<Toggle>> ownedToggles;  ///< until a canvas adopts them

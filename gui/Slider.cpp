@@ -179,6 +179,13 @@ void Slider::setParent(Widget* newParent) {
     refreshLabel();
 }
 
+void Slider::setWidth(float width) {
+    rect->setWidth(width);
+    paddedRect->setWidth(width + 2 * padding);
+    if (label && paddedRect->width < label->paddedBounds()->width)
+        paddedRect->setWidth(label->paddedBounds()->width);
+}
+
 void Slider::setPaddedShown(bool shown) {
     paddedShown = shown;
     if (label) label->setPaddedShown(false);

@@ -29,6 +29,9 @@ public:
     void onKeyPress(int key) override;
     /// Places the label under the bar and spans the padded rectangle over both.
     void setParent(Widget* newParent) override;
+    /// A longer or shorter bar over the same range: the value stays where it was
+    /// in the range, and the padded rectangle still spans the label.
+    void setWidth(float width) override;
     void setPaddedShown(bool shown) override;
     void setPaddedOutlineShown(bool shown) override;
     void onStateChanged() override;

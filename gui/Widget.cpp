@@ -127,6 +127,12 @@ void Widget::setPadding(float p) {
     paddedRect->setHeight(rect->height + 2 * p);
 }
 
+void Widget::setWidth(float width) {
+    if (!rect) return;
+    rect->setWidth(width);
+    if (paddedRect) paddedRect->setWidth(width + 2 * padding);
+}
+
 float Widget::getPadding() const { return padding; }
 Rect* Widget::paddedBounds() const { return paddedRect.get(); }
 void Widget::onStateChanged() {}

@@ -100,6 +100,8 @@ public:
 
     /// Stores the padding and reshapes the padded rectangle around the rectangle.
     virtual void setPadding(float p);
+    /// A new width for the rectangle; the padded rectangle follows it.
+    virtual void setWidth(float width);
     virtual float getPadding() const;
     virtual Rect* paddedBounds() const;
     /// Hook run by the controls after they change state; switches highlights.

@@ -153,9 +153,13 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     if (!img.isAllocated()) return;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
+    // An opaque picture is never blended, whatever drawing before left on: the fourth byte
+    // of bgrx means nothing (a difference picture's is 0) and would make it transparent.
     if (hasAlpha(img.format()) || tint.a < 255) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
     }
     // A picture shown at its own size (a video frame shrunk to its place) is copied pixel
     // for pixel: no texel is blended with its neighbours, and an untinted copy is also

@@ -1,5 +1,7 @@
 #include "kit/RecordingRenderer.h"
 
+#include <utility>
+
 namespace kit {
 
 std::vector<DrawCall> RecordingRenderer::ofKind(DrawCall::Kind kind) const {
@@ -13,7 +15,7 @@ void RecordingRenderer::clear(Color c) {
     DrawCall call;
     call.kind = DrawCall::Kind::clear;
     call.color = c;
-    calls.push_back(call);
+    record(call);
 }
 
 void RecordingRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth) {
@@ -23,7 +25,7 @@ void RecordingRenderer::rect(const Rectangle& r, Color c, bool filled, float lin
     call.color = c;
     call.filled = filled;
     call.lineWidth = lineWidth;
-    calls.push_back(call);
+    record(call);
 }
 
 void RecordingRenderer::image(const Image& img, const Rectangle& r, Color tint) {
@@ -32,7 +34,7 @@ void RecordingRenderer::image(const Image& img, const Rectangle& r, Color tint) 
     call.image = &img;
     call.rect = r;
     call.color = tint;
-    calls.push_back(call);
+    record(call);
 }
 
 void RecordingRenderer::text(const TrueTypeFont& font, const std::string& s, float x, float y,
@@ -44,7 +46,7 @@ void RecordingRenderer::text(const TrueTypeFont& font, const std::string& s, flo
     call.x = x;
     call.y = y;
     call.color = c;
-    calls.push_back(call);
+    record(call);
 }
 
 namespace {
@@ -55,18 +57,32 @@ DrawCall plain(DrawCall::Kind kind) {
 }
 }  // namespace
 
-void RecordingRenderer::pushAttributes() { calls.push_back(plain(DrawCall::Kind::pushAttributes)); }
-void RecordingRenderer::popAttributes() { calls.push_back(plain(DrawCall::Kind::popAttributes)); }
+void RecordingRenderer::record(DrawCall call) {
+    call.blending = blending_;
+    calls.push_back(std::move(call));
+}
+
+void RecordingRenderer::pushAttributes() {
+    record(plain(DrawCall::Kind::pushAttributes));
+    savedBlending_.push_back(blending_);
+}
+void RecordingRenderer::popAttributes() {
+    record(plain(DrawCall::Kind::popAttributes));
+    if (savedBlending_.empty()) return;  // as OpenGL: an error that changes nothing
+    blending_ = savedBlending_.back();
+    savedBlending_.pop_back();
+}
 void RecordingRenderer::enableAlphaBlending() {
-    calls.push_back(plain(DrawCall::Kind::enableAlphaBlending));
+    record(plain(DrawCall::Kind::enableAlphaBlending));
+    blending_ = true;
 }
 void RecordingRenderer::disableDepthTestAndLighting() {
-    calls.push_back(plain(DrawCall::Kind::disableDepthTestAndLighting));
+    record(plain(DrawCall::Kind::disableDepthTestAndLighting));
 }
 void RecordingRenderer::setSmoothing(bool on) {
     DrawCall call = plain(DrawCall::Kind::setSmoothing);
     call.on = on;
-    calls.push_back(call);
+    record(call);
 }
 
 }  // namespace kit

@@ -29,15 +29,25 @@ struct DrawCall {
     std::string text;                    ///< text
     float x = 0, y = 0;                  ///< text: left end and baseline
     bool on = false;                     ///< setSmoothing
+    /// Whether alpha blending was on when the call was made (left on by an earlier
+    /// enableAlphaBlending that no popAttributes undid, in this frame or an earlier one).
+    bool blending = false;
 };
 
 /// A renderer that only records what it is asked to draw, for tests of drawing
-/// code without a window.
+/// code without a window. It keeps the attributes a window's renderer keeps (alpha
+/// blending, saved and restored by push/popAttributes) from call to call and from
+/// frame to frame, so a test can see drawing that leaves them changed.
 class RecordingRenderer : public Renderer {
 public:
     std::vector<DrawCall> calls;
 
+    /// Forgets the calls; the attributes stay, as a window's do from frame to frame.
     void reset() { calls.clear(); }
+    /// Whether alpha blending is on now.
+    bool blending() const { return blending_; }
+    /// How many pushAttributes no popAttributes has undone yet.
+    std::size_t attributesPushed() const { return savedBlending_.size(); }
     /// The recorded calls of one kind, in order.
     std::vector<DrawCall> ofKind(DrawCall::Kind kind) const;
 
@@ -50,6 +60,12 @@ public:
     void enableAlphaBlending() override;
     void disableDepthTestAndLighting() override;
     void setSmoothing(bool on) override;
+
+private:
+    void record(DrawCall call);
+
+    bool blending_ = false;
+    std::vector<bool> savedBlending_;
 };
 
 /// Installs a renderer for the lifetime of the object, then restores the previous one.

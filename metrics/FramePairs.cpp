@@ -32,6 +32,10 @@ bool FramePairs::open(const std::string& path1, const std::string& path2) {
         error_ = "cannot read " + path1 + ": " + source1_.openError();
     else if (!opened2)
         error_ = "cannot read " + path2 + ": " + source2_.openError();
+    notices_.clear();
+    for (const auto& [source, path] :
+         {std::make_pair(&source1_, &path1), std::make_pair(&source2_, &path2)})
+        if (!source->openNotice().empty()) notices_.push_back(*path + ": " + source->openNotice());
     return opened1 && opened2;
 }
 

@@ -4,6 +4,7 @@
 #include "video/VideoSource.h"
 
 #include <string>
+#include <vector>
 
 namespace metrics {
 
@@ -15,6 +16,9 @@ public:
     // False when either file cannot be read; error() then says which and why.
     bool open(const std::string& path1, const std::string& path2);
     const std::string& error() const { return error_; }
+    // A line for each file opened all the same but with something to say (a raw file that
+    // is not a whole number of frames), as "PATH: what".
+    const std::vector<std::string>& notices() const { return notices_; }
     // The final frame counts (waiting for the files' indexes when needed).
     int frameCount1() const { return source1_.finalFrameCount(); }
     int frameCount2() const { return source2_.finalFrameCount(); }
@@ -41,6 +45,7 @@ private:
     video::VideoSource source1_, source2_;
     int delivered1_ = -1, delivered2_ = -1;  // the frames readPair() delivered last
     std::string error_;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace metrics

@@ -114,7 +114,7 @@ bool Decoder::decodeNext() {
         // Otherwise the decoder wants input (or rejected broken data): feed it the next packet.
         const bool pending = packetPending_;
         packetPending_ = false;
-        if (!pending && av_read_frame(input_.format(), packet_) < 0) {
+        if (!pending && !readPacket()) {
             draining_ = true;
             avcodec_send_packet(codec_, nullptr);  // flush the frames still held back
             continue;
@@ -150,8 +150,24 @@ bool Decoder::seekBefore(int64_t timestamp) {
     if (packetPending_) av_packet_unref(packet_);
     packetPending_ = false;
     avcodec_flush_buffers(codec_);
+    // A raw file's frame n is at byte n times the frame's size: the demuxer is sent there.
+    if (input_.isRaw())
+        return timestamp >= 0 && timestamp < input_.rawFrameCount() &&
+               av_seek_frame(input_.format(), input_.streamIndex(),
+                             timestamp * input_.rawFrameBytes(), AVSEEK_FLAG_BYTE) >= 0;
     return av_seek_frame(input_.format(), input_.streamIndex(), timestamp, AVSEEK_FLAG_BACKWARD) >=
            0;
+}
+
+bool Decoder::readPacket() {
+    if (av_read_frame(input_.format(), packet_) < 0) return false;
+    // The bytes after a raw file's last whole frame are no frame: the file ends there.
+    if (input_.isRaw() &&
+        (packet_->size < input_.rawFrameBytes() || packet_->pts >= input_.rawFrameCount())) {
+        av_packet_unref(packet_);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -179,7 +195,7 @@ bool Decoder::skipTo(const FrameIndex::Keyframe& key) {
     if (!codec_) return false;
     if (packetPending_) av_packet_unref(packet_);
     packetPending_ = false;
-    while (av_read_frame(input_.format(), packet_) >= 0) {
+    while (readPacket()) {
         if (packet_->stream_index == input_.streamIndex()) {
             const Place place = placeOf(*packet_, key);
             if (place == Place::at) {

@@ -102,6 +102,9 @@ public:
 
 private:
     static int allocateFrame(AVCodecContext* codec, AVFrame* frame, int flags);
+    // The next packet of the file into packet_; false at its end (or a raw file's last
+    // whole frame).
+    bool readPacket();
 
     FramePool framePool_;  // room for the codec's frames
     InputFile input_;

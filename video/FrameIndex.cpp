@@ -22,6 +22,7 @@ bool earlier(const FrameIndex::Keyframe& a, const FrameIndex::Keyframe& b) {
 }  // namespace
 
 bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
+    if (input.isRaw()) return buildRaw(input);
     struct Packet {
         int64_t pts;
         int64_t dts;
@@ -59,17 +60,39 @@ bool FrameIndex::build(InputFile& input, const std::atomic<bool>* cancelled) {
         if (!(p.flags & AV_PKT_FLAG_DISCARD)) timestamps_.push_back(timestamp);
     }
 
-    // Packets come in decoding order; frames are shown in timestamp order.
+    // Packets come in decoding order; frames are shown in timestamp order. Two frames that a
+    // muxer gave one timestamp are two frames all the same: a full decode delivers both.
     std::sort(timestamps_.begin(), timestamps_.end());
-    timestamps_.erase(std::unique(timestamps_.begin(), timestamps_.end()), timestamps_.end());
     std::sort(keyframes_.begin(), keyframes_.end(), earlier);
     return !timestamps_.empty();
+}
+
+// Every frame of a raw file is a keyframe of the same size, stamped with its number (as
+// the demuxer stamps it): the index is known without reading the file.
+bool FrameIndex::buildRaw(const InputFile& input) {
+    countsFrames_ = false;
+    const int frames = input.rawFrameCount();
+    timestamps_.resize(frames);
+    keyframes_.resize(frames);
+    for (int i = 0; i < frames; ++i) {
+        timestamps_[i] = i;
+        keyframes_[i] = {i, i, i * input.rawFrameBytes()};
+    }
+    return frames > 0;
 }
 
 int FrameIndex::frameAt(int64_t timestamp) const {
     auto found = std::lower_bound(timestamps_.begin(), timestamps_.end(), timestamp);
     if (found == timestamps_.end() || *found != timestamp) return -1;
     return static_cast<int>(found - timestamps_.begin());
+}
+
+int FrameIndex::frameAfter(int previous, int64_t timestamp) const {
+    const int first = frameAt(timestamp);
+    const bool sharedWithPrevious =
+        first >= 0 && previous >= first && previous + 1 < frameCount() &&
+        timestamps_[previous] == timestamp && timestamps_[previous + 1] == timestamp;
+    return sharedWithPrevious ? previous + 1 : first;
 }
 
 int FrameIndex::lastFrameAtOrBefore(int64_t timestamp) const {
@@ -83,6 +106,13 @@ bool FrameIndex::keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const {
     if (after == keyframes_.begin()) return false;
     key = *(after - 1);
     return true;
+}
+
+bool FrameIndex::keyframeToReach(int frame, Keyframe& key) const {
+    const int64_t target = timestamps_[frame];
+    const bool shared = (frame > 0 && timestamps_[frame - 1] == target) ||
+                        (frame + 1 < frameCount() && timestamps_[frame + 1] == target);
+    return (shared && keyframeAtOrBefore(target - 1, key)) || keyframeAtOrBefore(target, key);
 }
 
 bool FrameIndex::keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const {

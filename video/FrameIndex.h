@@ -22,8 +22,12 @@ public:
     bool countsFrames() const { return countsFrames_; }
     int64_t timestampOf(int frame) const { return timestamps_[frame]; }
 
-    // The frame shown at `timestamp`, or -1 when no frame has it.
+    // The frame shown at `timestamp` (the first, where several frames have it), or -1 when
+    // no frame has it.
     int frameAt(int64_t timestamp) const;
+    // The frame a decoder delivers with `timestamp` right after frame `previous`: where
+    // frames share a timestamp, the one after `previous` when `previous` has it too.
+    int frameAfter(int previous, int64_t timestamp) const;
     // The last frame whose timestamp is at or before `timestamp`, or -1 when none is.
     int lastFrameAtOrBefore(int64_t timestamp) const;
 
@@ -37,6 +41,10 @@ public:
     };
     // The last keyframe shown at or before `timestamp`; false when none is.
     bool keyframeAtOrBefore(int64_t timestamp, Keyframe& key) const;
+    // The keyframe decoding starts at to reach `frame`: the last shown at or before it, but
+    // where the frame shares its timestamp with others, the last before all of them (the
+    // decoder then delivers them in their order). False when none is.
+    bool keyframeToReach(int frame, Keyframe& key) const;
     // The keyframe before the one shown at `keyTimestamp`; false when that is the first.
     bool keyframeBefore(int64_t keyTimestamp, Keyframe& previous) const;
     // The timestamps to ask the container to seek to so that it lands at or before `key`'s
@@ -45,6 +53,8 @@ public:
     std::vector<int64_t> seekPointsFor(const Keyframe& key) const;
 
 private:
+    bool buildRaw(const InputFile& input);
+
     std::vector<int64_t> timestamps_;
     std::vector<Keyframe> keyframes_;  // by presentation timestamp
     bool countsFrames_ = false;

@@ -1,6 +1,7 @@
 #include "video/InputFile.h"
 
 #include "video/Limits.h"
+#include "video/RawName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,83 @@ std::string tooLargeError(int width, int height) {
 
 InputFile::~InputFile() { close(); }
 
+namespace {
+
+std::string openFailure(int status) {
+    if (status == AVERROR(ENOENT)) return "not found";
+    if (status == AVERROR(EACCES) || status == AVERROR(EPERM)) return "no permission to read it";
+    return "not a video";
+}
+
+std::string describe(const RawFormat& format) {
+    return std::to_string(format.width) + "x" + std::to_string(format.height) + " " +
+           format.pixelFormat;
+}
+
+}  // namespace
+
+// A raw file has no header: the picture size, pixel format and rate come from its name or
+// the command line, and every frame is the same number of bytes, so frame n starts at byte
+// n times that.
+bool InputFile::openRaw(const std::string& url, const std::string& path) {
+    RawFormat format;
+    std::string error;
+    if (!rawFormatOf(parseRawName(path), rawOptions(), format, error)) {
+        openError_ = error;
+        return false;
+    }
+    // Refused before anything is allocated for a picture of that size.
+    if (!pictureWithinBounds(format.width, format.height)) {
+        openError_ = tooLargeError(format.width, format.height);
+        return false;
+    }
+    if (!knownRawPixelFormat(format.pixelFormat)) {
+        openError_ = "pixel format " + format.pixelFormat + " unknown";
+        return false;
+    }
+    const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
+    const std::string rate =
+        std::to_string(format.rate.num) + "/" + std::to_string(format.rate.den);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "video_size", size.c_str(), 0);
+    av_dict_set(&options, "pixel_format", format.pixelFormat.c_str(), 0);
+    av_dict_set(&options, "framerate", rate.c_str(), 0);
+    const int status =
+        avformat_open_input(&format_, url.c_str(), av_find_input_format("rawvideo"), &options);
+    av_dict_free(&options);
+    if (status < 0) {
+        format_ = nullptr;
+        openError_ = openFailure(status);
+        return false;
+    }
+    const int64_t frameBytes = video::rawFrameBytes(format);
+    const int64_t fileBytes = format_->pb ? avio_size(format_->pb) : -1;
+    if (format_->nb_streams != 1 || frameBytes <= 0 || fileBytes < 0) {
+        close();
+        openError_ = "not a video";
+        return false;
+    }
+    if (fileBytes < frameBytes) {
+        close();
+        openError_ = "shorter than one frame of " + describe(format) + " (" +
+                     std::to_string(frameBytes) + " bytes)";
+        return false;
+    }
+    streamIndex_ = 0;
+    rawFrameBytes_ = frameBytes;
+    rawFrameCount_ = static_cast<int>(std::min<int64_t>(fileBytes / frameBytes, kMaxFrames));
+    const AVRational frameRate{format.rate.num, format.rate.den};
+    stream()->avg_frame_rate = stream()->r_frame_rate = frameRate;
+    if (fileBytes % frameBytes != 0)
+        notice_ =
+            "not a whole number of frames of " + describe(format) + " (" +
+            std::to_string(frameBytes) + " bytes each): its " +
+            std::to_string(fileBytes / frameBytes) +
+            (fileBytes / frameBytes == 1 ? " whole frame is shown" : " whole frames are shown");
+    return true;
+}
+
 bool InputFile::open(const std::string& path) {
     close();
     openError_.clear();
@@ -37,16 +115,15 @@ bool InputFile::open(const std::string& path) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     std::string url = "file:" + path;
+    if (parseRawName(path).raw) {
+        av_dict_free(&options);
+        return openRaw(url, path);
+    }
     int status = avformat_open_input(&format_, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) {
         format_ = nullptr;
-        if (status == AVERROR(ENOENT))
-            openError_ = "not found";
-        else if (status == AVERROR(EACCES) || status == AVERROR(EPERM))
-            openError_ = "no permission to read it";
-        else
-            openError_ = "not a video";
+        openError_ = openFailure(status);
         return false;
     }
     // A program stream's packet carries the timestamp of the first picture starting in it
@@ -99,9 +176,13 @@ bool InputFile::open(const std::string& path) {
 void InputFile::close() {
     if (format_) avformat_close_input(&format_);
     streamIndex_ = -1;
+    rawFrameBytes_ = 0;
+    rawFrameCount_ = 0;
+    notice_.clear();
 }
 
 int InputFile::indexedFrameCount() const {
+    if (isRaw()) return rawFrameCount_;
     // Only the mp4 family's sample tables list every frame, marking those an edit list hides.
     if (!format_ || std::strncmp(format_->iformat->name, "mov,", 4) != 0) return -1;
     // A table that lists frames past the end of the file belongs to a file cut short.
@@ -120,6 +201,7 @@ int InputFile::indexedFrameCount() const {
 int InputFile::estimatedFrameCount() const {
     const AVStream* video = stream();
     if (!video) return 1;
+    if (isRaw()) return rawFrameCount_;
     if (video->nb_frames > 0)
         return static_cast<int>(std::min<int64_t>(video->nb_frames, kMaxFrames));
     AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;

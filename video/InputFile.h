@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct AVFormatContext;
@@ -37,10 +38,23 @@ public:
     // times its frame rate), at least 1: a guess to show until the frames are counted.
     int estimatedFrameCount() const;
 
+    // Raw video files (a name such as clip_1920x1080_50.yuv; see RawName.h): the bytes of
+    // one frame (0 for any other file) and the whole frames the file holds.
+    bool isRaw() const { return rawFrameBytes_ > 0; }
+    int64_t rawFrameBytes() const { return rawFrameBytes_; }
+    int rawFrameCount() const { return rawFrameCount_; }
+    // One line about a file opened all the same (a raw file cut short), "" when none.
+    const std::string& notice() const { return notice_; }
+
 private:
+    bool openRaw(const std::string& url, const std::string& path);
+
     AVFormatContext* format_ = nullptr;
     int streamIndex_ = -1;
     std::string openError_;
+    int64_t rawFrameBytes_ = 0;
+    int rawFrameCount_ = 0;
+    std::string notice_;
 };
 
 }  // namespace video

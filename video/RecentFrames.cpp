@@ -47,8 +47,10 @@ void RecentFrames::add(int frameIndex, const AVFrame* frame) {
 void RecentFrames::keepPicture(int frameIndex, const cv::Mat& picture, const Shape& shape) {
     Kept* kept = const_cast<Kept*>(at(frameIndex));
     if (!kept || picture.empty()) return;
-    // A picture larger than its decoded frame (shown at full size, say) saves nothing.
-    if (kept->frame && bytesOf(picture) >= bytesOf(kept->frame)) return;
+    // A picture larger than its decoded frame (shown at full size, say) saves nothing. At
+    // full size the decoded frame stays in any case: its values are read out (DecodedSample).
+    const bool fullSize = shape.largest.width <= 0 || shape.largest.height <= 0;
+    if (kept->frame && (fullSize || bytesOf(picture) >= bytesOf(kept->frame))) return;
     bytes_ -= bytesOf(kept->picture);
     if (kept->picture.empty()) std::swap(kept->picture, spare_);
     picture.copyTo(kept->picture);  // into the spare buffer when it has the same size

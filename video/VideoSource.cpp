@@ -142,6 +142,8 @@ double VideoSource::displayAspectRatio() const { return opened_ ? displayAspectR
 
 std::string VideoSource::openError() const { return openError_; }
 
+std::string VideoSource::openNotice() const { return opened_ ? decoder_->input().notice() : ""; }
+
 int VideoSource::frameCount() const {
     if (!opened_) return 0;
     if (indexing_.ready()) return index().frameCount();
@@ -177,9 +179,8 @@ bool VideoSource::seek(int frameIndex) {
     }
     replay_ = -1;
 
-    const int64_t target = index().timestampOf(frameIndex);
     FrameIndex::Keyframe key{};
-    const bool hasKeyframe = index().keyframeAtOrBefore(target, key);
+    const bool hasKeyframe = index().keyframeToReach(frameIndex, key);
     // Ahead with no keyframe after the next frame: decoding on costs no more frames than
     // starting again at the keyframe.
     if (!lost_ && current_ >= 0 && current_ < frameIndex) {
@@ -255,7 +256,7 @@ bool VideoSource::grab() {
     // edit list) are passed over. Frames that failed to decode are not replaced by the
     // next one: each of them reads as a failure in its place, then the next is delivered.
     while (decoder_->decodeNext()) {
-        int frame = index().frameAt(decoder_->timestamp());
+        int frame = index().frameAfter(current_, decoder_->timestamp());
         if (frame <= current_) continue;
         const int expected = current_ + 1;
         current_ = frame;
@@ -338,6 +339,12 @@ FrameRef VideoSource::decodedFrame(int frameIndex) const {
 }
 
 const Orientation& VideoSource::orientation() const { return decoder_->orientation(); }
+
+bool VideoSource::decodedPlane(int frameIndex, int component, DecodedPlane& plane) const {
+    if (!opened_ || lost_) return false;
+    const AVFrame* frame = recent_.find(frameIndex);
+    return frame && planeOf(frame, decoder_->orientation(), component, plane);
+}
 
 int VideoSource::nextFrameIndex() const {
     if (!opened_) return 0;
@@ -455,7 +462,7 @@ bool VideoSource::decodeForwardDropping(int frameIndex, double decodedWhole) {
 bool VideoSource::decodeForwardTo(int frameIndex) {
     held_ = false;
     while (decoder_->decodeNext()) {
-        int frame = index().frameAt(decoder_->timestamp());
+        int frame = index().frameAfter(current_, decoder_->timestamp());
         if (frame < 0) continue;  // not a frame the file shows
         current_ = frame;
         remember();

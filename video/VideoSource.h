@@ -42,6 +42,9 @@ public:
     bool open(const std::string& path);  // false when the file is not a decodable video (no message
                                          // printed: the caller prints)
     bool isOpened() const;
+    // One line about a file opened all the same (a raw file that is not a whole number
+    // of frames), "" when there is none.
+    std::string openNotice() const;
     std::string openError()
         const;  // why the last open() failed, in plain words ("" when it did not fail)
     int width()
@@ -85,6 +88,9 @@ public:
     // false when the frame is not among those kept (the frame last read always is) or the
     // pixel lies outside the picture.
     bool decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const;
+    // Component `component` of that frame as decoded, at its own resolution (see planeOf);
+    // false as decodedSample() is, or when the frame has no such component.
+    bool decodedPlane(int frameIndex, int component, DecodedPlane& plane) const;
     // Whether the pictures of the last 2 s are kept for stepping back (the default); a
     // reader that only goes forward keeps none, and decodes without filling that memory.
     void setKeepRecentFrames(bool keep);

@@ -62,6 +62,8 @@ bool ComparisonApp::openVideos() {
         if (!lane->source.isOpened())
             std::cout << "unable to load video \n"
                       << *path << ": " << lane->source.openError() << "\n";
+        else if (!lane->source.openNotice().empty())
+            std::cout << *path << ": " << lane->source.openNotice() << "\n";
     return true;
 }
 
@@ -160,7 +162,7 @@ bool ComparisonApp::isAnimating() const {
 
 Layout ComparisonApp::placePictures() {
     const Layout layout = layoutFor(kit::getWindowWidth(), kit::getWindowHeight(),
-                                    proportionsOf(video1), proportionsOf(video2));
+                                    proportionsOf(video1), proportionsOf(video2), panelContent);
     displayWidth = layout.displayWidth;
     displayHeight = layout.displayHeight;
     video1.placed = layout.picture1;
@@ -197,21 +199,22 @@ void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed),
                                   static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
-    if (!views.plain()) {
+    if (videosFound) views.fitZoomLimit(video1, video2, viewPlaces);
+    // Whatever the view, the title and the measures follow the frames shown.
+    if (views.plain()) {
+        for (VideoLane* lane : lanes())
+            lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
+                               lane->placed.height);
+    } else {
         views.draw(video1, video2, viewPlaces);
-        drawScopes();
-        if (metricsShown) drawStrip();
-        return;
     }
-    for (VideoLane* lane : lanes())
-        lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
-                           lane->placed.height);
     windowTitle.show(video1, video2);
     drawScopes();
     if (metricsShown) {
         drawMetrics();
         drawStrip();
     }
+    drawAlignmentNotes();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

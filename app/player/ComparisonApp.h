@@ -24,7 +24,10 @@ class TrueTypeFont;
 
 namespace gui {
 class Canvas;
+class Image;
+class Radio;
 class Slider;
+class Spacer;
 }  // namespace gui
 
 namespace framepair {
@@ -89,6 +92,8 @@ public:
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
     bool isTimeLocked() const { return timeSync.isOn(); }
+    /// Video 2 follows a frame map (found by "o" on an edited pair).
+    bool isMapped() const { return video2.frameMap != nullptr; }
 
     /// Time-locked play: the main timeline moves in time and each video shows
     /// its frame at that time plus its offset; off, both move by frames.
@@ -117,6 +122,11 @@ private:
     void buildPanels();
     void prepareHelpOverlay();
     void colorPanels();
+    /// The sizes of the speeds and the buttons, for the layout to work around.
+    void measurePanelContent();
+    /// The help overlay, and its picture shrunk to fit when the window is small.
+    void fitHelpOverlay(const kit::Rectangle& place);
+    /// Moves the panels and stretches their sliders for the window's size now.
     void layoutPanels();
     /// Once a source has counted its frames (a long file is counted after its first
     /// frames show), its slider and the time slider take the final count.
@@ -153,6 +163,17 @@ private:
     /// video 2 there once it is found (video 1 stays where it is).
     void startAlignment();
     void finishAlignment();
+    // Following the frame map (FrameMapFollow.cpp).
+    /// Video 2 takes the frame map found by "o" and goes to the frame it gives.
+    void adoptFrameMap(std::shared_ptr<const align::FrameMap> map);
+    /// Back to a plain offset between the videos, saying why.
+    void dropFrameMap(const std::string& why);
+    /// The frame video 2 shows with video 1's `frame1` under the map.
+    int mappedFrame(int frame1) const;
+    /// Video 2 to the frame the map gives for the frame video 1 shows.
+    void followFrameMap();
+    /// The map's note over video 2 (a frame it does not have) and the search's progress.
+    void drawAlignmentNotes();
     /// The keys of the views, zoom and readout; false for any other key (ViewInput.cpp).
     bool viewKeyPressed(int key);
     /// The readout for the pointer, while the sources are idle.
@@ -171,6 +192,11 @@ private:
     // The quality strip (QualityStripView.cpp).
     /// The pair each position of the main timeline shows with the offset now.
     std::vector<QualityStrip::Pair> stripPairs();
+    /// Video 2's frame for video 1's `frame1` under the map; -1 where it has none.
+    int mappedPair(int frame1) const;
+    /// What the map says of each position of the main timeline, for the strip.
+    enum class MapMark : unsigned char { none, notInVideo1Before, notInVideo2 };
+    std::vector<MapMark> stripMapMarks();
     /// After a change of offset: measures the strip anew (or, hidden, drops its values).
     void refreshStrip();
     void drawStrip();
@@ -187,6 +213,10 @@ private:
     std::unique_ptr<gui::Canvas> buttonPanel;
     std::unique_ptr<gui::Canvas> aboutPanel;
     gui::Slider* timeSlider = nullptr;  ///< owned by mainPanel
+    gui::Spacer* mainRule = nullptr;    ///< owned by mainPanel
+    gui::Radio* speedRadio = nullptr;   ///< owned by speedPanel
+    gui::Image* helpImage = nullptr;    ///< owned by aboutPanel
+    PanelContent panelContent;
     bool paddingShown = false;
     float backgroundRed = 50, backgroundGreen = 50, backgroundBlue = 50;
     int maxFrameCount = 0;
@@ -202,10 +232,12 @@ private:
     TimeSync timeSync;
     WindowTitle windowTitle;
     AlignTask alignTask;
+    std::unique_ptr<kit::TrueTypeFont> noteFont;  ///< the alignment's notes over video 2
     PictureViews views;
     ViewPlaces viewPlaces;
     bool metricsShown = false;
     std::optional<video::ScopeKind> scopeKind;
+    std::unique_ptr<kit::TrueTypeFont> scopeFont;  ///< names the scope in its corner
     std::chrono::steady_clock::time_point lastScopeRequest;
     std::unique_ptr<kit::TrueTypeFont> readoutFont;
     std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first

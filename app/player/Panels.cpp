@@ -1,5 +1,6 @@
 // The six panels of the player and the help overlay: which widgets exist, their
 // names, sizes, ranges, fonts and colours, and the order they are made in.
+#include <algorithm>
 #include <vector>
 
 #include "app/player/ComparisonApp.h"
@@ -12,6 +13,7 @@
 #include "gui/LabelToggle.h"
 #include "gui/Radio.h"
 #include "gui/Slider.h"
+#include "gui/Spacer.h"
 #include "kit/Color.h"
 #include "kit/Runtime.h"
 
@@ -44,7 +46,7 @@ void ComparisonApp::buildPanels() {
     }
 
     mainPanel = std::make_unique<gui::Canvas>(layout.mainPanel.x, layout.mainPanel.y, 1120, 100);
-    mainPanel->appendSpacer();
+    mainRule = mainPanel->appendSpacer();
     mainPanel->addBelow(new gui::Label("MAIN CONTROL", gui::fontMedium));
     mainPanel->appendImageToggle("PLAY_MAIN_BT", playPicture, false, 22, 18, 0, 0, gui::fontSmall);
     timeSlider =
@@ -53,14 +55,15 @@ void ComparisonApp::buildPanels() {
     speedPanel = std::make_unique<gui::Canvas>(layout.speedPanel.x, layout.speedPanel.y, 450, 30);
     std::vector<std::string> labels;
     for (const Speed& speed : speeds()) labels.push_back(speed.label);
-    speedPanel->appendRadio("RADIO", labels, gui::orientationHorizontal, gui::fontSmall);
-    if (auto* radio = dynamic_cast<gui::Radio*>(speedPanel->findWidget("RADIO")))
-        radio->activate("1.0x");  // reports nothing: the speed stays at one frame per update
+    speedRadio =
+        speedPanel->appendRadio("RADIO", labels, gui::orientationHorizontal, gui::fontSmall);
+    speedRadio->activate("1.0x");  // reports nothing: the speed stays at one frame per update
 
     buttonPanel =
         std::make_unique<gui::Canvas>(layout.buttonPanel.x, layout.buttonPanel.y, 500, 30);
     buttonPanel->addRight(new gui::LabelToggle(145, false, "ABOUT", gui::fontMedium, 0));
     buttonPanel->addRight(new gui::LabelButton(145, false, "EXPORT FRAME", gui::fontMedium, 0));
+    buttonPanel->fitToWidgets();
 
     prepareHelpOverlay();
     // A click on the help overlay reaches none of the panels beneath it. The
@@ -69,7 +72,8 @@ void ComparisonApp::buildPanels() {
          {video1.panel.get(), video2.panel.get(), mainPanel.get(), speedPanel.get()})
         beneath->setCoveredBy(aboutPanel.get());
 
-    mainPanel->fitToWidgets();
+    measurePanelContent();
+    layoutPanels();
 
     for (gui::Canvas* canvas : {mainPanel.get(), video1.panel.get(), video2.panel.get(),
                                 speedPanel.get(), buttonPanel.get(), aboutPanel.get()})
@@ -85,7 +89,7 @@ void ComparisonApp::prepareHelpOverlay() {
         helpPicture->resize(800, height);
     }
     aboutPanel = std::make_unique<gui::Canvas>(10, 10, 1260, 500);
-    aboutPanel->addBelow(
+    helpImage = aboutPanel->addBelow(
         new gui::Image(helpPicture->getWidth(), helpPicture->getHeight(), helpPicture.get(), ""));
     aboutPanel->setVisible(false);
 }
@@ -105,8 +109,46 @@ void ComparisonApp::colorPanels() {
     }
 }
 
+void ComparisonApp::measurePanelContent() {
+    panelContent.speedsWidth = speedRadio->bounds()->width;
+    panelContent.speeds = static_cast<int>(speedRadio->getToggles().size());
+    panelContent.speedWidth = 0;
+    for (const gui::Toggle* speed : speedRadio->getToggles()) {
+        panelContent.speedWidth = std::max(panelContent.speedWidth, speed->paddedBounds()->width);
+        panelContent.speedHeight = speed->paddedBounds()->height;
+    }
+    panelContent.buttonPanelWidth = buttonPanel->bounds()->width;
+    panelContent.buttonPanelHeight = buttonPanel->bounds()->height;
+}
+
+void ComparisonApp::fitHelpOverlay(const kit::Rectangle& place) {
+    aboutPanel->moveTo(static_cast<int>(place.x), static_cast<int>(place.y));
+    aboutPanel->resize(place.width, place.height);
+    const float width = static_cast<float>(helpPicture->getWidth());
+    const float height = static_cast<float>(helpPicture->getHeight());
+    if (width <= 0 || height <= 0) return;
+    // The picture at its own size while it fits, else smaller in its proportions,
+    // with the room its label and the margins take.
+    const float scale = std::min({1.0f, std::max(place.width - 8, 1.0f) / width,
+                                  std::max(place.height - 20, 1.0f) / height});
+    helpImage->setSize(width * scale, height * scale);
+}
+
 void ComparisonApp::layoutPanels() {
     const Layout layout = placePictures();
+    // The sliders stretch with the window over the same ranges; each panel is fitted
+    // around its widgets, so that no panel reaches into another.
+    for (VideoLane* lane : lanes()) {
+        lane->slider->setWidth(layout.positionSliderWidth);
+        lane->panel->fitToWidgets();
+    }
+    mainRule->setWidth(layout.mainRuleWidth);
+    timeSlider->setWidth(layout.timeSliderWidth);
+    mainPanel->fitToWidgets();
+    speedRadio->setColumns(layout.speedColumns);
+    speedPanel->resize(layout.speedPanelWidth, layout.speedPanelHeight);
+    fitHelpOverlay(layout.aboutPanel);
+
     // Panels sit on whole pixels.
     auto move = [](gui::Canvas& canvas, Position at) {
         canvas.moveTo(static_cast<int>(at.x), static_cast<int>(at.y));

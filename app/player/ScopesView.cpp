@@ -8,6 +8,7 @@
 #include "app/player/ComparisonApp.h"
 #include "app/views/ScopePicture.h"
 #include "kit/Graphics.h"
+#include "kit/TrueTypeFont.h"
 
 namespace framepair {
 
@@ -34,6 +35,10 @@ void ComparisonApp::cycleScopes() {
 
 void ComparisonApp::setScopes(std::optional<video::ScopeKind> kind) {
     scopeKind = kind;
+    if (kind && !scopeFont) {
+        scopeFont = std::make_unique<kit::TrueTypeFont>();
+        scopeFont->load("GUI/DejaVuSans-Bold.ttf", 8);
+    }
     // The scope of the last kind stays until the new one is made: no blank flash.
     for (VideoLane* lane : lanes()) {
         lane->scopeCrop = scopeCrop(*lane);
@@ -109,6 +114,15 @@ void ComparisonApp::drawScopes() {
         // the helper has made it again: the next request asks for the new size.
         if (lane->scopeMade.empty() || size.width <= 0 || size.height <= 0) continue;
         lane->scopePicture.draw(rect.x, rect.y, rect.width, rect.height);
+        // Its name in the place's top left corner, dim enough not to hide a trace.
+        kit::pushStyle();
+        kit::pushAttributes();  // the blending goes with the name
+        kit::enableAlphaBlending();
+        kit::setColor(kit::Color(255, 255, 255, 150));
+        scopeFont->drawString(video::scopeName(*scopeKind), lane->scopePlaced.x + 4,
+                              lane->scopePlaced.y + 12);
+        kit::popAttributes();
+        kit::popStyle();
     }
 }
 

@@ -11,6 +11,7 @@ bool ComparisonApp::viewKeyPressed(int key) {
         case ']': views.changeGain(key == ']'); return true;
         case 'r': views.zoom().reset(); return true;
         case 'i': views.toggleReadout(); return true;
+        case 'y': views.nextPlane(); return true;
         default: return false;
     }
 }

@@ -142,16 +142,30 @@ void PictureViews::updateReadout(const VideoLane& first, const VideoLane& second
     if (!readoutShown_ || !pictureAt(x, y, places, rect, u, v)) return;
     double pictureX = 0, pictureY = 0;
     zoom_.pictureAt(u, v, pictureX, pictureY);
+    const int component = componentOf(plane_);
     for (const VideoLane* lane : {&first, &second}) {
+        // The pixel under the pointer, in each video's own pixels (or its plane's).
+        auto under = [](double at, int size) {
+            return std::clamp(static_cast<int>(std::floor(at * size)), 0, size - 1);
+        };
+        std::ostringstream line;
+        if (component >= 0) {
+            PlanePicture& plane = planes_[lane->number == 1 ? 0 : 1];
+            if (!plane.update(*lane, component)) continue;
+            const cv::Mat& samples = plane.plane().samples;
+            const int planeX = under(pictureX, samples.cols),
+                      planeY = under(pictureY, samples.rows);
+            line << "video " << lane->number << "  x " << planeX << "  y " << planeY << "  "
+                 << componentName(component, plane.plane().rgb) << " "
+                 << samples.at<uint16_t>(planeY, planeX);
+            if (plane.plane().bitDepth != 8) line << " (" << plane.plane().bitDepth << " bit)";
+            readout_.push_back(line.str());
+            continue;
+        }
         const int width = lane->source.width(), height = lane->source.height();
         const cv::Mat& picture = lane->picture.pixels();
         if (width <= 0 || height <= 0 || picture.empty()) continue;
-        // The source pixel under the pointer, in each video's own pixels.
-        const int sourceX =
-            std::clamp(static_cast<int>(std::floor(pictureX * width)), 0, width - 1);
-        const int sourceY =
-            std::clamp(static_cast<int>(std::floor(pictureY * height)), 0, height - 1);
-        std::ostringstream line;
+        const int sourceX = under(pictureX, width), sourceY = under(pictureY, height);
         line << "video " << lane->number << "  x " << sourceX << "  y " << sourceY;
         // The picture is the full frame while the readout is on; until it has been
         // converted again, its pixel at the same place.
@@ -162,10 +176,9 @@ void PictureViews::updateReadout(const VideoLane& first, const VideoLane& second
         video::DecodedSample sample;
         const int frame = std::min(lane->shownFrame(), lane->frameCount - 1);
         if (lane->source.decodedSample(frame, sourceX, sourceY, sample)) {
-            const char* const names[2][3] = {{"Y", "Cb", "Cr"}, {"R", "G", "B"}};
             line << "  |";
-            for (int c = 0; c < 3; ++c)
-                line << " " << names[sample.rgb][c] << " " << sample.values[c];
+            for (int c = 0; c < sample.components; ++c)
+                line << " " << componentName(c, sample.rgb) << " " << sample.values[c];
             if (sample.bitDepth != 8) line << " (" << sample.bitDepth << " bit)";
         }
         readout_.push_back(line.str());
@@ -176,12 +189,21 @@ bool PictureViews::Composed::operator==(const Composed& o) const {
     return generation1 == o.generation1 && generation2 == o.generation2 && pixels1 == o.pixels1 &&
            pixels2 == o.pixels2 && kind == o.kind && zoom == o.zoom && zoomX == o.zoomX &&
            zoomY == o.zoomY && wipe == o.wipe && gain == o.gain && fullFrames == o.fullFrames &&
-           width1 == o.width1 && height1 == o.height1 && width2 == o.width2 &&
-           height2 == o.height2 && wipeWidth == o.wipeWidth && wipeHeight == o.wipeHeight;
+           plane == o.plane && planeVersion1 == o.planeVersion1 &&
+           planeVersion2 == o.planeVersion2 && width1 == o.width1 && height1 == o.height1 &&
+           width2 == o.width2 && height2 == o.height2 && wipeWidth == o.wipeWidth &&
+           wipeHeight == o.wipeHeight;
 }
 
-void PictureViews::shownPart(const VideoLane& lane, cv::Size size, cv::Mat& out) const {
-    const cv::Mat& picture = lane.picture.pixels();
+const cv::Mat& PictureViews::pictureOf(const VideoLane& lane) {
+    const int component = componentOf(plane_);
+    if (component < 0) return lane.picture.pixels();
+    PlanePicture& plane = planes_[lane.number == 1 ? 0 : 1];
+    plane.update(lane, component);
+    return plane.grey();
+}
+
+void PictureViews::shownPart(const cv::Mat& picture, cv::Size size, cv::Mat& out) const {
     if (picture.empty() || size.width <= 0 || size.height <= 0) {
         out.release();
         return;
@@ -202,6 +224,8 @@ int PictureViews::dividerColumn(int width) const {
 
 void PictureViews::compose(const VideoLane& first, const VideoLane& second,
                            const ViewPlaces& places) {
+    const cv::Mat& picture1 = pictureOf(first);
+    const cv::Mat& picture2 = pictureOf(second);
     const PictureRegion region = zoom_.visible();
     const Composed now{first.picture.generation(),
                        second.picture.generation(),
@@ -214,6 +238,9 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
                        wipe_,
                        gain_,
                        needsFullFrames(),
+                       plane_,
+                       planes_[0].version(),
+                       planes_[1].version(),
                        places.picture1.width,
                        places.picture1.height,
                        places.picture2.width,
@@ -224,23 +251,23 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
     composed_ = now;
     switch (kind_) {
         case ViewKind::side:
-            shownPart(first, pixelsOf(places.picture1), part1_);
-            shownPart(second, pixelsOf(places.picture2), part2_);
+            shownPart(picture1, pixelsOf(places.picture1), part1_);
+            shownPart(picture2, pixelsOf(places.picture2), part2_);
             show(part1_, firstImage_);
             show(part2_, secondImage_);
             break;
         case ViewKind::wipe: {
             const cv::Size size = pixelsOf(places.wipe);
-            shownPart(first, size, part1_);
-            shownPart(second, size, part2_);
+            shownPart(picture1, size, part1_);
+            shownPart(picture2, size, part2_);
             wipePicture(part1_, part2_, dividerColumn(size.width), mixed_);
             showMade(mixed_, firstImage_);
             break;
         }
         case ViewKind::difference: {
             const cv::Size size = pixelsOf(places.picture1);
-            shownPart(first, size, part1_);
-            shownPart(second, size, part2_);
+            shownPart(picture1, size, part1_);
+            shownPart(picture2, size, part2_);
             differencePicture(part1_, part2_, gain_, mixed_);
             // Unzoomed, video 1 is shown as its lane has it: the lane's image is drawn.
             firstIsLanes_ = part1_.data == first.picture.pixels().data;
@@ -278,7 +305,94 @@ void PictureViews::draw(const VideoLane& first, const VideoLane& second, const V
             drawAt(secondImage_, places.difference);
             break;
     }
+    if (zoom_.sharp()) drawValues(first, second, places);
     if (readoutShown_ && !readout_.empty()) drawReadout(places);
+}
+
+void PictureViews::fitZoomLimit(const VideoLane& first, const VideoLane& second,
+                                const ViewPlaces& places) {
+    const bool wipe = kind_ == ViewKind::wipe;
+    const kit::Rectangle& place1 = wipe ? places.wipe : places.picture1;
+    const kit::Rectangle& place2 = wipe                            ? places.wipe
+                                   : kind_ == ViewKind::difference ? places.difference
+                                                                   : places.picture2;
+    // At the limit a source pixel is twice as wide as values need.
+    double limit = Zoom::maximum;
+    for (const auto& [lane, place] : {std::pair{&first, &place1}, std::pair{&second, &place2}}) {
+        if (place->width <= 0 || place->height <= 0) continue;
+        const double across = lane->source.width() / static_cast<double>(place->width);
+        const double down = lane->source.height() / static_cast<double>(place->height);
+        limit = std::max(limit, 2 * kValuesFromPixels * std::max(across, down));
+    }
+    zoom_.setLimit(limit);
+}
+
+void PictureViews::drawValuesOf(const VideoLane& lane, const kit::Rectangle& rect,
+                                const kit::Image& shown, float fromX, float toX) {
+    ValueSquares squares;
+    squares.rect = rect;
+    squares.region = zoom_.visible();
+    squares.fromX = fromX;
+    squares.toX = toX;
+    squares.shown = &shown.pixels();
+    const int component = componentOf(plane_);
+    const int frame = std::min(lane.shownFrame(), lane.frameCount - 1);
+    if (component >= 0) {
+        const PlanePicture& plane = planes_[lane.number == 1 ? 0 : 1];
+        if (plane.grey().empty()) return;
+        const video::DecodedPlane& decoded = plane.plane();
+        squares.columns = decoded.samples.cols;
+        squares.rows = decoded.samples.rows;
+        squares.lines = 1;
+        squares.widest = (1 << decoded.bitDepth) - 1;
+        const std::string name = componentName(component, decoded.rgb);
+        squares.values = [&decoded, name](int x, int y) {
+            return std::vector<std::string>{name + " " +
+                                            std::to_string(decoded.samples.at<uint16_t>(y, x))};
+        };
+    } else {
+        video::DecodedSample corner;
+        if (!lane.source.decodedSample(frame, 0, 0, corner)) return;
+        squares.columns = lane.source.width();
+        squares.rows = lane.source.height();
+        squares.lines = corner.components;
+        squares.widest = (1 << corner.bitDepth) - 1;
+        squares.values = [&lane, frame](int x, int y) {
+            std::vector<std::string> lines;
+            video::DecodedSample sample;
+            if (!lane.source.decodedSample(frame, x, y, sample)) return lines;
+            for (int c = 0; c < sample.components; ++c)
+                lines.push_back(std::string(componentName(c, sample.rgb)) + " " +
+                                std::to_string(sample.values[c]));
+            return lines;
+        };
+    }
+    values_.draw(squares);
+}
+
+void PictureViews::drawValues(const VideoLane& first, const VideoLane& second,
+                              const ViewPlaces& places) {
+    const float everywhere = 1e9f;
+    switch (kind_) {
+        case ViewKind::side:
+            drawValuesOf(first, places.picture1, firstImage_, -everywhere, everywhere);
+            drawValuesOf(second, places.picture2, secondImage_, -everywhere, everywhere);
+            break;
+        case ViewKind::wipe: {
+            // Each half says its own video's values.
+            const float divider =
+                places.wipe.x + static_cast<float>(dividerColumn(pixelsOf(places.wipe).width));
+            drawValuesOf(first, places.wipe, firstImage_, -everywhere, divider);
+            drawValuesOf(second, places.wipe, firstImage_, divider, everywhere);
+            break;
+        }
+        case ViewKind::difference:
+            // Video 2's values over the difference of its pixels from video 1's.
+            drawValuesOf(first, places.picture1, firstIsLanes_ ? first.picture : firstImage_,
+                         -everywhere, everywhere);
+            drawValuesOf(second, places.difference, secondImage_, -everywhere, everywhere);
+            break;
+    }
 }
 
 void PictureViews::drawReadout(const ViewPlaces& places) {

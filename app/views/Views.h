@@ -5,6 +5,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "app/views/PixelValues.h"
+#include "app/views/PlanePicture.h"
 #include "app/views/Zoom.h"
 #include "kit/Image.h"
 #include "kit/Rectangle.h"
@@ -60,10 +62,15 @@ public:
     const Zoom& zoom() const { return zoom_; }
     bool readoutShown() const { return readoutShown_; }
     void toggleReadout();
+    /// What the pictures show: the picture, or one plane alone as grey ("y").
+    PlaneShown plane() const { return plane_; }
+    void nextPlane() { plane_ = framepair::nextPlane(plane_); }
 
-    /// Whether the lanes must deliver full-resolution frames: zoomed pictures
-    /// and the readout's values come from them, not from panel-sized pictures.
-    bool needsFullFrames() const { return zoom_.zoomed() || readoutShown_; }
+    /// Whether the lanes must deliver full-resolution frames: zoomed pictures,
+    /// the planes and the values read out come from them, not from panel-sized pictures.
+    bool needsFullFrames() const {
+        return zoom_.zoomed() || readoutShown_ || plane_ != PlaneShown::picture;
+    }
     /// Whether the lanes' pictures as they are, side by side, are all there is to draw.
     bool plain() const { return kind_ == ViewKind::side && !needsFullFrames(); }
 
@@ -85,6 +92,9 @@ public:
     /// The readout's lines; empty while it is off or the pointer is off the pictures.
     const std::vector<std::string>& readout() const { return readout_; }
 
+    /// Grows the zoom's limit so that every picture's pixels can be made large enough
+    /// for their values to be written in them (before each frame's drawing).
+    void fitZoomLimit(const VideoLane& first, const VideoLane& second, const ViewPlaces& places);
     /// Draws the view of the lanes' pictures (and the readout).
     void draw(const VideoLane& first, const VideoLane& second, const ViewPlaces& places);
 
@@ -92,8 +102,15 @@ private:
     /// The picture under (x, y) and the point of it there, in fractions of its rectangle.
     bool pictureAt(int x, int y, const ViewPlaces& places, kit::Rectangle& rect, double& u,
                    double& v) const;
-    /// What a lane shows in a rectangle of this size.
-    void shownPart(const VideoLane& lane, cv::Size size, cv::Mat& out) const;
+    /// What a lane shows in a rectangle of this size, from its picture (or plane).
+    void shownPart(const cv::Mat& picture, cv::Size size, cv::Mat& out) const;
+    /// The lane's picture, or its plane shown as grey.
+    const cv::Mat& pictureOf(const VideoLane& lane);
+    /// The values of the source pixels in view, written in their squares when zoomed so
+    /// far that each is at least kValuesFromPixels wide.
+    void drawValues(const VideoLane& first, const VideoLane& second, const ViewPlaces& places);
+    void drawValuesOf(const VideoLane& lane, const kit::Rectangle& rect, const kit::Image& shown,
+                      float fromX, float toX);
     /// The wipe picture's first column of video 2, for a picture this wide.
     int dividerColumn(int width) const;
     void compose(const VideoLane& first, const VideoLane& second, const ViewPlaces& places);
@@ -105,6 +122,9 @@ private:
     Zoom zoom_;
     bool readoutShown_ = false;
     std::vector<std::string> readout_;
+    PlaneShown plane_ = PlaneShown::picture;
+    PlanePicture planes_[2];  ///< video 1's and video 2's plane shown
+    PixelValues values_;
 
     bool panning_ = false;
     int panX_ = 0, panY_ = 0;
@@ -119,6 +139,8 @@ private:
         double zoom = 0, zoomX = 0, zoomY = 0, wipe = 0;
         int gain = 0;
         bool fullFrames = false;
+        PlaneShown plane = PlaneShown::picture;
+        std::uint64_t planeVersion1 = 0, planeVersion2 = 0;
         float width1 = 0, height1 = 0, width2 = 0, height2 = 0, wipeWidth = 0, wipeHeight = 0;
         bool operator==(const Composed& o) const;
     };

@@ -21,7 +21,7 @@ void Zoom::pictureAt(double u, double v, double& x, double& y) const {
 void Zoom::zoomAbout(double u, double v, double factor) {
     double x = 0, y = 0;
     pictureAt(u, v, x, y);
-    factor_ = std::clamp(factor, minimum, maximum);
+    factor_ = std::clamp(factor, minimum, limit_);
     // Powers of the wheel's step land exactly on them (4 is where squares start).
     const double halfSteps = std::round(2 * std::log2(factor_));
     if (std::abs(2 * std::log2(factor_) - halfSteps) < 1e-6) factor_ = std::exp2(halfSteps / 2);
@@ -41,7 +41,16 @@ void Zoom::panBy(double du, double dv) {
     keepInside();
 }
 
-void Zoom::reset() { *this = Zoom(); }
+void Zoom::setLimit(double limit) {
+    limit_ = std::max(maximum, limit);
+    if (factor_ > limit_) zoomAbout(0.5, 0.5, limit_);
+}
+
+void Zoom::reset() {
+    const double limit = limit_;
+    *this = Zoom();
+    limit_ = limit;
+}
 
 void Zoom::keepInside() {
     const double half = 0.5 / factor_;

@@ -12,6 +12,7 @@ struct PictureRegion {
 /// each video is shown whatever its size. The part shown never leaves the picture.
 class Zoom {
 public:
+    /// The factors a zoom goes between; the largest grows with the pictures (setLimit).
     static constexpr double minimum = 1, maximum = 64;
     /// From this factor up every source pixel is drawn as a sharp square.
     static constexpr double sharpFrom = 4;
@@ -19,6 +20,10 @@ public:
     static const double stepFactor;
 
     double factor() const { return factor_; }
+    /// The largest factor now (at least `maximum`): large enough for the pictures' values
+    /// to be written in their pixels' squares.
+    double limit() const { return limit_; }
+    void setLimit(double limit);
     bool zoomed() const { return factor_ > minimum; }
     bool sharp() const { return factor_ >= sharpFrom; }
 
@@ -40,6 +45,7 @@ private:
     void keepInside();
 
     double factor_ = 1;
+    double limit_ = maximum;
     double centreX_ = 0.5, centreY_ = 0.5;
 };
 

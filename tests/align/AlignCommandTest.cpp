@@ -41,6 +41,25 @@ TEST(AlignCommand, PrintsTheOffsetLineAndEndsWithStatusZero) {
     EXPECT_EQ(run.err, "");
 }
 
+// Raw files line up as their encodes do: the size and layout from the name of one and
+// from the command line for the other.
+TEST(AlignCommand, RawFilesLineUp) {
+    const auto& c = alignClips();
+    testsupport::TempDir dir;
+    const std::string source = dir.file("source_320x180_30_8bit.yuv");
+    const std::string cut = dir.file("cut.raw");
+    ASSERT_TRUE(testsupport::runFfmpeg("-i " + testsupport::shellQuote(c.source) +
+                                       " -vf scale=320:180 -f rawvideo -pix_fmt yuv420p " +
+                                       testsupport::shellQuote(source)));
+    ASSERT_TRUE(testsupport::runFfmpeg("-i " + testsupport::shellQuote(c.cut) +
+                                       " -f rawvideo -pix_fmt yuv420p10le " +
+                                       testsupport::shellQuote(cut)));
+    const RunResult run = runAlign({"--align", source, cut, "--size", "320x180", "--pixel-format",
+                                    "yuv420p10le", "--rate", "30"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("offset: -45 frames", 0), 0u) << run.out;
+}
+
 TEST(AlignCommand, NoClearMatchIsOneLineAndStatusZero) {
     const auto& c = alignClips();
     const RunResult run = runAlign({c.source, "--align", c.unrelated});

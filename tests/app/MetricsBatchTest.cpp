@@ -8,6 +8,7 @@
 #include "Clips.h"
 #include "Process.h"
 #include "app/batch/MetricsBatch.h"
+#include "video/RawName.h"
 
 namespace {
 
@@ -99,6 +100,42 @@ TEST_F(MetricsBatch, theSummaryFindsTheWorstPlantedFrame) {
         EXPECT_EQ(rows[k + 1].find(std::to_string(k) + "," + std::to_string(k) + ","), 0u);
         EXPECT_EQ(rows[k + 1].find("inf") == std::string::npos, planted) << rows[k + 1];
     }
+}
+
+// Raw files are measured as any other: the same pictures as raw 4:2:0 (size and rate in
+// the name) and as NV12 (nothing in the name: the command line's size and layout) match
+// the source on every pair; a raw file cut short is measured over its whole frames.
+TEST_F(MetricsBatch, rawFilesAreMeasuredLikeAnyVideo) {
+    const std::string planar = dir.file("source_160x90_25.yuv");
+    const std::string semiPlanar = dir.file("source.raw");
+    ASSERT_TRUE(runFfmpeg("-i " + shellQuote(source) + " -f rawvideo -pix_fmt yuv420p " +
+                          shellQuote(planar)));
+    ASSERT_TRUE(runFfmpeg("-i " + shellQuote(source) + " -f rawvideo -pix_fmt nv12 " +
+                          shellQuote(semiPlanar)));
+    const BatchRun named = measure({source, planar, 0, "", false});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "");
+    EXPECT_NE(named.out.find("pairs: 50 "), std::string::npos) << named.out;
+    EXPECT_NE(named.out.find("mean: PSNR Y inf dB, PSNR inf dB, SSIM 1.000000"), std::string::npos)
+        << named.out;
+
+    video::setRawOptions({160, 90, "nv12", {25, 1}});
+    const BatchRun given = measure({source, semiPlanar, 0, "", false});
+    video::setRawOptions({});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(given.out.find("mean: PSNR Y inf dB, PSNR inf dB, SSIM 1.000000"), std::string::npos)
+        << given.out;
+
+    const std::string cut = dir.file("cut_160x90_25.yuv");
+    const std::string bytes = testsupport::readFile(planar);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, 160 * 90 * 3 / 2 * 20 + 100);
+    const BatchRun shortened = measure({source, cut, 0, "", false});
+    ASSERT_EQ(shortened.status, 0) << shortened.err;
+    EXPECT_EQ(shortened.err,
+              "framepair: " + cut +
+                  ": not a whole number of frames of 160x90 yuv420p (21600 bytes each): its 20 "
+                  "whole frames are shown\n");
+    EXPECT_NE(shortened.out.find("pairs: 20 "), std::string::npos) << shortened.out;
 }
 
 TEST_F(MetricsBatch, unreadableFilesAndImpossibleRequestsEndWithAReason) {

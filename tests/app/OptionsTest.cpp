@@ -67,6 +67,24 @@ TEST(Options, MetricsArguments) {
     EXPECT_FALSE(parseOptions({"a", "b"}).options.metrics);
 }
 
+TEST(Options, RawFileArguments) {
+    const auto parsed = parseOptions({"a.yuv", "b.raw", "--size", "1920x1080", "--pixel-format",
+                                      "yuv420p10le", "--rate", "29.97"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.raw.width, 1920);
+    EXPECT_EQ(parsed.options.raw.height, 1080);
+    EXPECT_EQ(parsed.options.raw.pixelFormat, "yuv420p10le");
+    EXPECT_EQ(parsed.options.raw.rate.num, 30000);
+    EXPECT_EQ(parsed.options.raw.rate.den, 1001);
+    // Unsaid, they leave the name (and the defaults) to say it.
+    const auto plain = parseOptions({"a.yuv", "b.yuv"});
+    EXPECT_EQ(plain.options.raw.width, 0);
+    EXPECT_EQ(plain.options.raw.pixelFormat, "");
+    EXPECT_FALSE(plain.options.raw.rate.given());
+    EXPECT_EQ(parseOptions({"a.yuv", "b.yuv", "--size", "1920x1080x3"}).error,
+              "--size needs a width and height, as in --size 1920x1080");
+}
+
 TEST(Options, WrongArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> wrong = {
         {"only-one.mp4"},
@@ -112,6 +130,15 @@ TEST(Options, WrongArgumentsAreRefusedWithAReason) {
         {"--metrics", "a.mp4", "b.mp4", "--csv", ""},
         {"--metrics", "a.mp4", "b.mp4", "--snapshot", "s.png"},
         {"--metrics", "a.mp4", "b.mp4", "--at", "1,2"},
+        // Raw files.
+        {"a.yuv", "b.yuv", "--size"},
+        {"a.yuv", "b.yuv", "--size", "1920"},
+        {"a.yuv", "b.yuv", "--size", "0x1080"},
+        {"a.yuv", "b.yuv", "--pixel-format", "yuv"},
+        {"a.yuv", "b.yuv", "--pixel-format"},
+        {"a.yuv", "b.yuv", "--rate", "0"},
+        {"a.yuv", "b.yuv", "--rate", "fast"},
+        {"a.yuv", "b.yuv", "--rate"},
     };
     for (const auto& args : wrong) {
         const auto parsed = parseOptions(args);

@@ -76,15 +76,13 @@ TEST_P(Placement, EachPictureKeepsItsProportionsCentredInItsPlaceAndEveryPanelFi
         EXPECT_NEAR(placed.x + placed.width / 2, placeX[video - 1] + placeWidth / 2, 0.01f) << what;
         EXPECT_NEAR(placed.y + placed.height / 2, 20 + placeHeight / 2, 0.01f) << what;
     }
-    // Every panel below the pictures and inside the window. The panels keep their
-    // widths (the time slider is 1090 wide), so a narrower window is checked for
-    // its height only.
+    // Every panel below the pictures and inside the window.
     const bool programsWindow = c.windowWidth == 1300 && c.windowHeight == 650;
     for (const char* name : {"video1", "video2", "main", "speed", "button"}) {
         const gui::Rect* r = app.panel(name)->bounds();
         const kit::Rectangle panel{r->absoluteX(), r->absoluteY(), r->width, r->height};
-        const float width = programsWindow ? static_cast<float>(c.windowWidth) : 1e6f;
-        expectInside(panel, 0, 0, width, static_cast<float>(c.windowHeight), name);
+        expectInside(panel, 0, 0, static_cast<float>(c.windowWidth),
+                     static_cast<float>(c.windowHeight), name);
         EXPECT_GE(panel.y, 20 + placeHeight) << name << " lies below the pictures";
     }
     // Unless the window changed, the start-up line gives video 1's picture as placed.

@@ -56,14 +56,22 @@ PlayerWindow::PlayerWindow(const Workspace& workspace, const std::vector<std::st
     }
 }
 
+bool PlayerWindow::resize(cv::Size size) {
+    if (!place_ || !resizeWindow(place_->id, size)) return false;
+    place_->size = size;
+    return true;
+}
+
 bool PlayerWindow::click(cv::Point windowPosition) {
     return place_ && clickAt(place_->origin + windowPosition);
 }
 
 bool PlayerWindow::key(const std::string& keyName) {
     // Without a window manager the keyboard follows the pointer: keep it in the
-    // window, on the background below the panels.
-    return place_ && movePointer(place_->origin + cv::Point(1250, 630)) && pressKey(keyName);
+    // window, on the background right of the panels' bottom row.
+    if (!place_) return false;
+    const cv::Point background(place_->size.width - 50, place_->size.height - 20);
+    return movePointer(place_->origin + background) && pressKey(keyName);
 }
 
 bool PlayerWindow::pointTo(cv::Point windowPosition) {

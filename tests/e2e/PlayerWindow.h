@@ -43,6 +43,8 @@ public:
     /// True once the window is up (waited for in the constructor).
     bool opened() const { return place_.has_value(); }
 
+    /// The window made this size, as a user drags its edge.
+    bool resize(cv::Size size);
     /// A left click at a window position.
     bool click(cv::Point windowPosition);
     /// A key typed into the window (with the pointer moved off the panels first).

@@ -16,6 +16,8 @@ namespace {
 // 320 x 180 clips are shown 570 x 320.625 at (20, 20) and (600, 20); the scopes take the
 // lower 144 rows of each place, from row 197.
 const cv::Rect scope1(20, 197, 570, 144), scope2(600, 197, 570, 144);
+// Below the scope's name in its top left corner.
+const cv::Rect traces1(20, 197 + 16, 570, 144 - 16), traces2(600, 197 + 16, 570, 144 - 16);
 const cv::Rect upperPicture1(24, 24, 560, 160);
 const cv::Vec3b grey(0x80, 0x70, 0x60), black(0, 0, 0);
 // Video 2's light square covers columns 120..160 of 320, shown from 600 + 120 * 570 / 320.
@@ -74,20 +76,22 @@ TEST(ScopesWindow, GShowsBothVideosWaveformsUnderTheirPictures) {
     EXPECT_GE(shot.shareNear(scope1, black, 8), 0.9);
     EXPECT_GE(shot.shareNear(scope2, black, 8), 0.9);
     // Video 1, one grey level everywhere: one line across the whole width.
-    const Bright one = brightIn(shot.region(scope1));
+    const Bright one = brightIn(shot.region(traces1));
     ASSERT_GE(one.top, 0) << "video 1's waveform";
     EXPECT_LE(one.bottom - one.top, 2) << "one level";
     EXPECT_LE(one.left, 2);
-    EXPECT_GE(one.right, scope1.width - 3);
+    EXPECT_GE(one.right, traces1.width - 3);
     // Video 2: the same grey line, and above it (lighter) the square's level in its columns
     // alone.
-    const Bright two = brightIn(shot.region(scope2));
+    const Bright two = brightIn(shot.region(traces2));
     ASSERT_GE(two.top, 0) << "video 2's waveform";
     EXPECT_LT(two.top + 10, one.top) << "the light square's level lies higher";
     EXPECT_NEAR(two.bottom, one.bottom, 2) << "the grey at the same height: one scale";
-    const Bright square = brightIn(shot.region({scope2.x, scope2.y, scope2.width, one.top - 5}));
-    EXPECT_NEAR(scope2.x + square.left, squareLeft, 3);
-    EXPECT_NEAR(scope2.x + square.right, squareRight, 3);
+    const Bright square = brightIn(shot.region({traces2.x, traces2.y, traces2.width, one.top - 5}));
+    EXPECT_NEAR(traces2.x + square.left, squareLeft, 3);
+    EXPECT_NEAR(traces2.x + square.right, squareRight, 3);
+    // Each scope names itself in its corner.
+    EXPECT_GE(brightIn(shot.region({scope1.x, scope1.y, 80, 16})).top, 0) << "the name";
     // The pictures are still in view above the scopes.
     EXPECT_GE(shot.shareNear(upperPicture1, grey, 12), 0.99);
     EXPECT_NE(player.output().find("scopes: waveform"), std::string::npos) << player.output();

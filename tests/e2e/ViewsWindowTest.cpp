@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "PlayerWindow.h"
@@ -93,6 +95,45 @@ TEST_F(ViewsWindow, KeysSwitchToTheWipeAndTheDifferenceAndTheWheelZoomsBoth) {
     EXPECT_GE(waitForShare(player, cv::Rect(picture2.x + 10, picture2.y + 10, 180, 90), grey, 12),
               0.99);
     EXPECT_GE(waitForShare(player, square2, light, 12), 0.99);
+}
+
+// The difference view with the modes that draw over the pictures (the PSNR readout and
+// strip, the pixel readout, the time lock, the help overlay opened and closed), whatever
+// the order of the keys: the difference place shows the difference, never the background.
+TEST_F(ViewsWindow, TheDifferenceShowsWithEveryModeInAnyOrderOfTheKeys) {
+    const char* const about = "ABOUT";  // clicked, not typed
+    const std::vector<std::vector<std::string>> sequences = {{"m", "v", "v"},
+                                                             {"v", "v", "m"},
+                                                             {"t", "m", "v", "v"},
+                                                             {"m", "i", "v", "v"},
+                                                             {about, about, "m", "v", "v"}};
+    for (const std::vector<std::string>& keys : sequences) {
+        std::string name;
+        for (const std::string& key : keys) name += (name.empty() ? "" : " ") + key;
+        PlayerWindow player(workspace, {});
+        ASSERT_TRUE(player.opened()) << player.output();
+        ASSERT_GE(waitForShare(player, squareIn(picture2), light, 12), 0.99) << name;
+        ControlPlaces controls;
+        ASSERT_TRUE(findControls(player.screenshot(), 320.625f, controls)) << name;
+        for (const std::string& key : keys) {
+            if (key == about) {
+                ASSERT_TRUE(player.click(controls.about)) << name;
+                // Wait for the overlay to open or close before the next input.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            } else {
+                ASSERT_TRUE(player.key(key)) << name;
+            }
+        }
+        // The last key drawn: a screenshot taken sooner could show the picture before it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const cv::Rect agree(picture2.x + 10, picture2.y + 10, 180, 90);
+        EXPECT_GE(waitForShare(player, agree, black, 2), 0.99)
+            << name << ": black where the videos agree";
+        EXPECT_GE(waitForShare(player, squareIn(picture2), white, 6), 0.99)
+            << name << ": white where they differ";
+        EXPECT_GE(waitForShare(player, squareIn(picture1), grey, 12), 0.99)
+            << name << ": video 1 as it is";
+    }
 }
 
 }  // namespace

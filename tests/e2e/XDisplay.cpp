@@ -141,6 +141,22 @@ std::string windowName(const std::string& id) {
     return name;
 }
 
+bool resizeWindow(const std::string& id, cv::Size size) {
+    if (!xdotool({"windowsize", id, std::to_string(size.width), std::to_string(size.height)}))
+        return false;
+    // The server applies the new size shortly after; the program hears of it after that.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::string geometry;
+        if (xdotool({"getwindowgeometry", "--shell", id}, &geometry) &&
+            shellValue(geometry, "WIDTH") == size.width &&
+            shellValue(geometry, "HEIGHT") == size.height)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 // The X server handles one client's requests in order, so a click sent after a
 // move by the same xdotool lands where the pointer went. (mousemove --sync is
 // not used: it can miss a move that is already done and then wait forever.)

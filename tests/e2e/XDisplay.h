@@ -42,6 +42,9 @@ std::optional<WindowPlace> findWindow(const std::string& title);
 /// A window's title (xdotool's getwindowname); "" when it cannot be read.
 std::string windowName(const std::string& id);
 
+/// Asks for a window's drawing area to be this size; true once it is.
+bool resizeWindow(const std::string& id, cv::Size size);
+
 /// Moves the pointer to a screen position and clicks the left button there.
 bool clickAt(cv::Point screen);
 /// Moves the pointer to a screen position without clicking.

@@ -315,6 +315,24 @@ TEST_F(Drawing, PictureIsDrawnInItsOwnColoursWithItsLabelBelow) {
     EXPECT_TRUE(image->isVisible());
 }
 
+TEST_F(Drawing, PictureAtANewSizeIsDrawnAtThatSizeWithItsLabelStillBelow) {
+    auto canvas = makeCanvas(10, 10, 600, 300);
+    kit::Image picture;
+    const std::uint8_t pixels[4] = {255, 0, 0, 255};
+    picture.setFromPixels(pixels, 1, 1, kit::PixelFormat::rgba);
+    auto* image = canvas->addBelow(new gui::Image(200, 100, &picture, "HELP"));
+    const float h = labelHeight(*canvas, gui::fontSmall);
+
+    image->setSize(120, 60);
+    EXPECT_EQ(image->labelWidget()->bounds()->y, 62);
+    EXPECT_EQ(image->paddedBounds()->width, 124);
+    EXPECT_EQ(image->paddedBounds()->height, 60 + 2 + 2 + (h + 4));
+    image->draw();
+    const auto images = recorder.ofKind(Kind::image);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].rect, (kit::Rectangle{14, 14, 120, 60}));
+}
+
 TEST_F(Drawing, PictureWidgetWithoutPictureDrawsNothing) {
     gui::Image image(200, 100, nullptr, "");
     image.draw();

@@ -83,6 +83,44 @@ TEST_F(RadioTest, VerticalLayout) {
     EXPECT_EQ(radio->bounds()->height, 8 * 20 - 2);
 }
 
+TEST_F(RadioTest, ColumnsWrapTheRowOntoRowsBelowAndBack) {
+    auto* radio = addSpeeds();
+    const float oneRowWidth = radio->bounds()->width;
+    const std::vector<gui::Toggle*> toggles = radio->getToggles();
+    for (int columns : {3, 1, 4}) {
+        SCOPED_TRACE(columns);
+        radio->setColumns(columns);
+        EXPECT_EQ(radio->getColumns(), columns);
+        float widest = 0;
+        for (std::size_t i = 0; i < toggles.size(); ++i) {
+            const gui::Toggle* t = toggles[i];
+            const std::size_t column = i % columns, row = i / columns;
+            // Each row starts at the left and follows on from the option before.
+            const float x =
+                column == 0 ? 0
+                            : toggles[i - 1]->bounds()->x + toggles[i - 1]->paddedBounds()->width;
+            EXPECT_EQ(t->bounds()->x, x) << t->getName();
+            EXPECT_EQ(t->bounds()->y, row * 20.0f) << t->getName();
+            widest = std::max(widest, x + t->paddedBounds()->width);
+        }
+        const std::size_t rows = (toggles.size() + columns - 1) / columns;
+        EXPECT_EQ(radio->bounds()->width, widest - 2);
+        EXPECT_EQ(radio->bounds()->height, rows * 20.0f - 2);
+        EXPECT_EQ(radio->paddedBounds()->height, rows * 20.0f + 2);
+    }
+    // Options on a lower row are still clicked and reported.
+    clickOption(option(radio, "10.0x"));
+    EXPECT_EQ(optionsOn(radio), std::vector<std::string>{"10.0x"});
+    EXPECT_EQ(log.names(), std::vector<std::string>{"10.0x"});
+    // As many columns as options, or none, is the one row again.
+    for (int columns : {8, 0}) {
+        radio->setColumns(columns);
+        EXPECT_EQ(radio->bounds()->width, oneRowWidth);
+        EXPECT_EQ(radio->bounds()->height, 18);
+        EXPECT_EQ(toggles.back()->bounds()->y, 0);
+    }
+}
+
 TEST_F(RadioTest, OptionsAreRegisteredBeforeTheGroup) {
     auto* radio = addSpeeds();
     ASSERT_EQ(canvas->widgetCount(), 2 * speeds.size() + 1);

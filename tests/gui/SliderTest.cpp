@@ -86,6 +86,32 @@ TEST_F(SliderTest, NewMaximumKeepsTheRangeValueOrClampsItWithoutReporting) {
     EXPECT_TRUE(log.reports.empty());
 }
 
+TEST_F(SliderTest, ANewWidthKeepsTheRangeAndTheValueAndMapsThePointerOnTheNewBar) {
+    auto canvas = makeCanvas();
+    ChangeLog log;
+    log.listenTo(*canvas);
+    auto* slider = addTimeSlider(*canvas);
+    slider->setValue(250);
+    for (float width : {300.0f, 1090.0f, 20.0f}) {
+        SCOPED_TRACE(width);
+        slider->setWidth(width);
+        EXPECT_EQ(slider->bounds()->width, width);
+        EXPECT_EQ(slider->getMinimum(), 0);
+        EXPECT_EQ(slider->getMaximum(), 1000);
+        EXPECT_FLOAT_EQ(slider->getRangeValue(), 250);
+        // The padded rectangle spans the bar, and the label however short the bar.
+        const float labelWidth = slider->labelWidget()->paddedBounds()->width;
+        EXPECT_EQ(slider->paddedBounds()->width, std::max(width + 4, labelWidth));
+        EXPECT_EQ(slider->getKind(), gui::kindSliderHorizontal);
+    }
+    EXPECT_TRUE(log.reports.empty());
+    // Three quarters along the new bar is three quarters of the range.
+    slider->setWidth(300);
+    click(4 + 225, 12);
+    ASSERT_FALSE(log.reports.empty());
+    EXPECT_FLOAT_EQ(log.reports.back().rangeValue, 750);
+}
+
 struct PointerCase {
     const char* title;
     std::vector<Input> inputs;

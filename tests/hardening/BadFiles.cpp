@@ -18,20 +18,9 @@ const char* const x264 = "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420
 // 4:4:4 allows any width and height, down to one pixel.
 const char* const x264AnySize = "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv444p";
 
-/// Makes a file in the clip folder unless an earlier test program did: written
-/// under a temporary name and renamed once complete, so a half-made file is
-/// never taken for a finished one.
+/// Makes a file in the clip folder unless an earlier test program did.
 std::string cached(const std::string& name, const std::function<bool(const std::string&)>& make) {
-    const std::string folder = FRAMEPAIR_CLIP_CACHE;
-    mkdir(folder.c_str(), 0755);
-    const std::string path = folder + "/" + name;
-    if (access(path.c_str(), F_OK) == 0) return path;
-    const std::string partial = folder + "/partial-" + std::to_string(getpid()) + "-" + name;
-    if (!make(partial) || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return "";
-    }
-    return path;
+    return testsupport::keptFile(FRAMEPAIR_CLIP_CACHE, name, "", make);
 }
 
 /// The first `share` of a file's bytes.

@@ -1,7 +1,8 @@
 // A monkey at the player: a seeded random stream of every key, click, drag, wheel step,
 // pan (right-button drag), pointer move and window resize a user can make, on two real
 // clips of different lengths, frame rates and sizes, on the headless loop. After every
-// step it checks what the player promises: each picture drawn is the frame its slider
+// step it checks what the player promises: each picture place of the view shows a picture
+// (never the bare background), each picture drawn is the frame its slider
 // names, main play keeps the offset between the two videos while the user does nothing,
 // and memory stays flat. A failure prints the seed and the step, so `monkey SECONDS SEED`
 // replays it.
@@ -25,6 +26,9 @@
 #include "app/views/Views.h"
 #include "gui/Slider.h"
 #include "kit/AppEvents.h"
+#include "kit/Graphics.h"
+
+#include <opencv2/core.hpp>
 
 namespace {
 
@@ -51,8 +55,8 @@ public:
         if (kind < 25) {
             // Play, step, speed and the views (view, gain, zoom reset, readout).
             static const int keys[] = {
-                ' ',        'd',          'a', 'w', 's', 'p', kit::keyLeft, kit::keyRight,
-                kit::keyUp, kit::keyDown, 'x', 'v', '[', ']', 'r',          'i'};
+                ' ',          'd', 'a', 'w', 's', 'p', kit::keyLeft, kit::keyRight, kit::keyUp,
+                kit::keyDown, 'x', 'v', '[', ']', 'r', 'i',          'm',           't'};
             const int key = keys[pick(0, std::size(keys) - 1)];
             what_ = "key " + std::to_string(key);
             player_.key(key);
@@ -90,7 +94,7 @@ public:
             player_.loop().windowResized(width_, height_);
         } else {
             // The user waits: main play must keep the two videos the same number of frames
-            // apart, unless one of them is too near its end to move.
+            // apart, unless one of them is too near its end to move or they are time-locked.
             const int frames = pick(1, 20);
             what_ = "wait " + std::to_string(frames) + " frames";
             const int offset = offset_(app);
@@ -98,16 +102,18 @@ public:
             const bool mainPlay = app.isMainPlaying();
             for (int i = 0; i < frames; ++i) {
                 player_.frames();
-                if (!picturesMatchSliders()) return false;
+                if (!placesShowPictures() || !picturesMatchSliders()) return false;
             }
-            if (mainPlay && app.isMainPlaying() && !nearAnEnd(app) && offset_(app) != offset)
+            // (Time-locked play keeps the videos at one time, not one number of frames apart.)
+            if (mainPlay && app.isMainPlaying() && !app.isTimeLocked() && !nearAnEnd(app) &&
+                offset_(app) != offset)
                 return fail("main play changed the offset from " + std::to_string(offset) + " to " +
                             std::to_string(offset_(app)) + " (" + before + " -> " + positions(app) +
                             ")");
             return true;
         }
         player_.frames();
-        return picturesMatchSliders();
+        return placesShowPictures() && picturesMatchSliders();
     }
 
     long steps() const { return steps_; }
@@ -117,9 +123,10 @@ public:
 
     bool fail(const std::string& why) const {
         const framepair::PictureViews& views = player_.app().getViews();
-        std::printf("monkey: seed %u, step %ld (%s; %s view, zoom %.2f%s%s): %s\n", seed_, steps_,
+        std::printf("monkey: seed %u, step %ld (%s; %s view, zoom %.2f%s%s%s): %s\n", seed_, steps_,
                     what_.c_str(), framepair::viewName(views.kind()).c_str(), views.zoom().factor(),
                     views.readoutShown() ? ", readout" : "",
+                    player_.app().isTimeLocked() ? ", time lock" : "",
                     player_.app().isMainPlaying() ? ", main play" : "", why.c_str());
         return false;
     }
@@ -173,6 +180,45 @@ private:
             if (lane->shownFrame() + framepair::largestSpeedStep() >= lane->frameCount) return true;
         }
         return false;
+    }
+
+    // Every picture place of the view shows a picture as the screen would: side by side
+    // both places, the wipe both its sides, the difference video 1 and the difference.
+    // A place left bare, or drawn so that only the background shows (an opaque picture
+    // blended away by blending left on), breaks the promise.
+    bool placesShowPictures() {
+        const framepair::ComparisonApp& app = player_.app();
+        const framepair::ViewPlaces& places = app.getViewPlaces();
+        const kit::Color back = kit::getBackground();
+        const cv::Vec3b background(back.b, back.g, back.r);
+        // Whether columns [from, to) of the picture shown at `place` are more than background.
+        auto showsPicture = [&](const kit::Rectangle& place, const char* what, double from,
+                                double to) {
+            const cv::Mat shown = player_.pictureShownAt(place);
+            if (shown.empty()) return fail(std::string("nothing drawn in ") + what);
+            const cv::Range columns(static_cast<int>(from * shown.cols),
+                                    static_cast<int>(to * shown.cols));
+            if (columns.size() <= 0) return true;
+            cv::Mat bare;
+            cv::inRange(shown.colRange(columns), background, background, bare);
+            if (cv::countNonZero(bare) == static_cast<int>(bare.total()))
+                return fail(std::string("only the background shows in ") + what);
+            return true;
+        };
+        switch (app.getViews().kind()) {
+            case framepair::ViewKind::side:
+                return showsPicture(places.picture1, "video 1's place", 0, 1) &&
+                       showsPicture(places.picture2, "video 2's place", 0, 1);
+            case framepair::ViewKind::wipe: {
+                const double divider = app.getViews().wipeFraction();
+                return showsPicture(places.wipe, "the wipe left of the divider", 0, divider) &&
+                       showsPicture(places.wipe, "the wipe right of the divider", divider, 1);
+            }
+            case framepair::ViewKind::difference:
+                return showsPicture(places.picture1, "video 1's place", 0, 1) &&
+                       showsPicture(places.difference, "the difference place", 0, 1);
+        }
+        return true;
     }
 
     // Each picture drawn in the last frame is the frame its slider names (a video whose

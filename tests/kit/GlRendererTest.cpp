@@ -39,8 +39,11 @@ std::vector<Swatch> swatches() {
 }
 
 /// Draws each swatch as a 4 x 4 picture stretched to a 40 x 40 square, side by side.
+/// `blendingLeftOn`: after drawing that turned alpha blending on and left it so (an
+/// overlay of the frame before, say).
 class SwatchApp : public kit::App {
 public:
+    explicit SwatchApp(bool blendingLeftOn = false) : blendingLeftOn_(blendingLeftOn) {}
     void setup() override {
         for (const Swatch& swatch : swatches()) {
             const int channels = static_cast<int>(swatch.pixel.size());
@@ -54,11 +57,13 @@ public:
     }
     void draw() override {
         kit::setBackground(kit::Color(background[2], background[1], background[0], 255));
+        if (blendingLeftOn_) kit::enableAlphaBlending();
         for (std::size_t i = 0; i < images_.size(); ++i)
             images_[i].draw(10.0f + 50.0f * static_cast<float>(i), 10.0f, 40.0f, 40.0f);
     }
 
 private:
+    bool blendingLeftOn_;
     std::vector<kit::Image> images_;
 };
 
@@ -78,16 +83,30 @@ cv::Mat windowShowing(std::unique_ptr<kit::App> app, int width, int height,
     return cv::imread(snapshot, cv::IMREAD_COLOR);
 }
 
-TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    const cv::Mat screen = windowShowing(std::make_unique<SwatchApp>(), 320, 60, "swatches");
+/// Checks each swatch and the background of a window of swatches. One window a test
+/// program: a second one in the same process sometimes fails on the X server.
+void expectTrueColours(bool blendingLeftOn) {
+    const cv::Mat screen = windowShowing(std::make_unique<SwatchApp>(blendingLeftOn), 320, 60,
+                                         blendingLeftOn ? "swatches-blending" : "swatches");
     ASSERT_FALSE(screen.empty());
     const std::vector<Swatch> all = swatches();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const cv::Vec3b shown = screen.at<cv::Vec3b>(30, 30 + 50 * static_cast<int>(i));
-        EXPECT_EQ(shown, all[i].expected) << all[i].name;
+        EXPECT_EQ(shown, all[i].expected)
+            << all[i].name << (blendingLeftOn ? ", blending left on" : "");
     }
     EXPECT_EQ(screen.at<cv::Vec3b>(55, 5), background);
+}
+
+TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColours) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    expectTrueColours(false);
+}
+
+// Whatever drawing before left blending as it is: an opaque layout stays opaque.
+TEST(GlRenderer, EveryPixelLayoutShowsItsTrueColoursWithBlendingLeftOn) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    expectTrueColours(true);
 }
 
 /// A picture of distinct pixels (every column and row its own colour) placed where a

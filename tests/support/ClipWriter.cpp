@@ -1,11 +1,14 @@
 #include "Clips.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Clips are made by piping raw BGR frames into ffmpeg, so any encoder, container or
 // timestamp option can be given. The only outside text in the command lines is the
@@ -62,6 +65,38 @@ bool makeBarcodeClip(const std::string& path, int frames, int width, int height,
     }
     return pipeFrames(path, frames, width, height, fps, encoderArgs,
                       [&](int i) { return makeBarcodePicture(i, width, height); });
+}
+
+std::string keptFile(const std::string& folder, const std::string& name, const std::string& recipe,
+                     const std::function<bool(const std::string&)>& make) {
+    mkdir(folder.c_str(), 0755);
+    const std::string kept =
+        folder + "/" +
+        (recipe.empty() ? "" : std::to_string(std::hash<std::string>{}(recipe)) + "-") + name;
+    if (access(kept.c_str(), F_OK) == 0) return kept;
+    // Made under a name of its own and renamed when whole: test programs run side by side,
+    // and a half-made file is never taken for a finished one.
+    const std::string partial = folder + "/partial-" + std::to_string(getpid()) + "-" + name;
+    if (!make(partial) || std::rename(partial.c_str(), kept.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return "";
+    }
+    return kept;
+}
+
+std::string keptBarcodeClip(const std::string& folder, const std::string& name, int frames,
+                            int width, int height, const std::string& encoderArgs, double cutFrom) {
+    std::ostringstream recipe;
+    recipe << encoderArgs << " " << frames << " " << width << "x" << height << " " << cutFrom;
+    return keptFile(folder, name, recipe.str(), [&](const std::string& path) {
+        if (cutFrom <= 0) return makeBarcodeClip(path, frames, width, height, 30, encoderArgs);
+        const std::string whole = path + "-whole-" + name;
+        const bool made = makeBarcodeClip(whole, frames, width, height, 30, encoderArgs) &&
+                          runFfmpeg("-ss " + std::to_string(cutFrom) + " -i " + shellQuote(whole) +
+                                    " -c copy -an " + shellQuote(path));
+        std::remove(whole.c_str());
+        return made;
+    });
 }
 
 bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height,

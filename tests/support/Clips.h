@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -13,9 +14,23 @@ constexpr int kMaxBarcodeIndex = 4095;
 // blocks covering the whole frame, readable after lossy compression and after scaling).
 // encoderArgs are the ffmpeg output options (codec, container options, e.g. "-c:v libx264 -bf 2 -g
 // 30"); the container follows the file extension. Returns false (and prints why) when ffmpeg fails.
-bool makeBarcodeClip(
-    const std::string& path, int frames, int width = 320, int height = 180, double fps = 30,
-    const std::string& encoderArgs = "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p");
+inline const std::string kBarcodeClipArgs =
+    "-c:v libx264 -preset ultrafast -crf 18 -pix_fmt yuv420p";
+bool makeBarcodeClip(const std::string& path, int frames, int width = 320, int height = 180,
+                     double fps = 30, const std::string& encoderArgs = kBarcodeClipArgs);
+
+// A file made once by `make(path)` and kept in `folder` (a folder of the build tree, made when
+// missing): another test program, or a later run, finds it there. `recipe`, when not empty,
+// says what the file is made of and goes into its name as a hash, so a new recipe makes a new
+// file. The path, or "" when it could not be made.
+std::string keptFile(const std::string& folder, const std::string& name, const std::string& recipe,
+                     const std::function<bool(const std::string&)>& make);
+
+// makeBarcodeClip's clip, kept as keptFile keeps it. `cutFrom` > 0: then cut with stream copy
+// from that second on.
+std::string keptBarcodeClip(const std::string& folder, const std::string& name, int frames,
+                            int width, int height,
+                            const std::string& encoderArgs = kBarcodeClipArgs, double cutFrom = 0);
 
 // A clip whose every frame is one colour (BGR).
 bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height,

@@ -11,20 +11,17 @@
 #include "gui/Slider.h"
 #include "kit/DataPath.h"
 
+#include <opencv2/imgproc.hpp>
+
 namespace apptest {
 
 /// Makes a barcode clip unless an earlier test program already made it. Each
 /// test runs in a program of its own, so the clips are kept in the build tree;
 /// a clip is written under a temporary name and renamed when complete.
 std::string cachedClip(const std::string& name, int frames, int width, int height) {
-    const std::string folder = FRAMEPAIR_CLIP_CACHE;
-    mkdir(folder.c_str(), 0700);
-    const std::string path = folder + "/" + name;
-    if (access(path.c_str(), R_OK) == 0) return path;
-    const std::string partial = folder + "/partial-" + std::to_string(getpid()) + "-" + name;
-    if (!testsupport::makeBarcodeClip(partial, frames, width, height) ||
-        std::rename(partial.c_str(), path.c_str()) != 0)
-        ADD_FAILURE() << "could not make the test clip " << path;
+    const std::string path =
+        testsupport::keptBarcodeClip(FRAMEPAIR_CLIP_CACHE, name, frames, width, height);
+    if (path.empty()) ADD_FAILURE() << "could not make the test clip " << name;
     return path;
 }
 
@@ -130,6 +127,35 @@ const kit::DrawCall* Player::imageDrawnAt(float x, float y) const {
         if (call.kind == kit::DrawCall::Kind::image && call.rect.x == x && call.rect.y == y)
             return &call;
     return nullptr;
+}
+
+cv::Mat Player::pictureShownAt(const kit::Rectangle& place) const {
+    const kit::DrawCall* picture = nullptr;
+    kit::Color background;
+    for (const kit::DrawCall& call : recorder_.calls) {
+        if (call.kind == kit::DrawCall::Kind::clear) background = call.color;
+        if (call.kind == kit::DrawCall::Kind::image && call.image && call.rect.x == place.x &&
+            call.rect.y == place.y)
+            picture = &call;
+    }
+    if (!picture) return {};
+    const cv::Mat& pixels = picture->image->pixels();
+    cv::Mat bgr;
+    switch (pixels.channels()) {
+        case 1: cv::cvtColor(pixels, bgr, cv::COLOR_GRAY2BGR); break;
+        case 4: cv::cvtColor(pixels, bgr, cv::COLOR_BGRA2BGR); break;
+        default: bgr = pixels.clone();
+    }
+    if (!picture->blending || pixels.channels() != 4) return bgr;
+    const cv::Vec3b under(background.b, background.g, background.r);
+    for (int y = 0; y < bgr.rows; ++y)
+        for (int x = 0; x < bgr.cols; ++x) {
+            const double alpha = pixels.at<cv::Vec4b>(y, x)[3] / 255.0;
+            cv::Vec3b& shown = bgr.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c)
+                shown[c] = cv::saturate_cast<uchar>(alpha * shown[c] + (1 - alpha) * under[c]);
+        }
+    return bgr;
 }
 
 int Player::shown(int video) const {

@@ -64,6 +64,14 @@ public:
     const std::vector<kit::DrawCall>& callsDrawn() const { return recorder_.calls; }
     /// Whether the last frame drew an image with this top-left corner.
     const kit::DrawCall* imageDrawnAt(float x, float y) const;
+    /// What the screen shows at a picture place after the last frame: the picture drawn
+    /// last with its top-left corner there, in BGR at its own size; empty when none was.
+    /// A picture drawn while alpha blending was left on is composed by its fourth byte
+    /// over the background, as a renderer that blends whatever it is given would: the
+    /// pictures must not depend on the renderer forgiving blending left on.
+    cv::Mat pictureShownAt(const kit::Rectangle& place) const;
+    /// The recording renderer, whose attributes (blending) live on from frame to frame.
+    const kit::RecordingRenderer& renderer() const { return recorder_; }
 
     /// A press and a release at the centre of the widget, as the mouse sends them.
     void click(gui::Widget* widget);

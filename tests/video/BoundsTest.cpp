@@ -255,8 +255,9 @@ TEST(Bounds, AnAbsurdFrameCountInTheHeaderIsNeverShown) {
 
 TEST(Bounds, RepeatedAndJumpingTimestampsKeepEveryReadInStep) {
     // Two frames that repeat the timestamp before them and a jump of a thousand seconds:
-    // one frame is shown per timestamp, every read moves by one frame, and a seek to any
-    // frame gives the picture reading on from the start gave.
+    // every frame is shown (as a full decode delivers them), every read moves by one frame,
+    // and a seek to any frame, those sharing a timestamp included, gives the picture
+    // reading on from the start gave.
     TempDir folder;
     const std::string clip = folder.file("clip.mkv");
     const std::string path = folder.file("timestamps.mkv");
@@ -270,7 +271,7 @@ TEST(Bounds, RepeatedAndJumpingTimestampsKeepEveryReadInStep) {
     source.setDecoderThreads(1);
     ASSERT_TRUE(source.open(path));
     const int frames = source.finalFrameCount();
-    EXPECT_EQ(frames, 28);
+    EXPECT_EQ(frames, 30);
     std::vector<int> shown;
     cv::Mat picture;
     for (int frame = 0; frame < frames; ++frame) {
@@ -284,7 +285,7 @@ TEST(Bounds, RepeatedAndJumpingTimestampsKeepEveryReadInStep) {
     }
     EXPECT_FALSE(source.read(picture));
     EXPECT_EQ(shown.back(), 29);
-    for (int frame : {27, 20, 19, 11, 10, 9, 0}) {
+    for (int frame : {29, 20, 19, 16, 15, 14, 11, 10, 9, 0}) {
         SCOPED_TRACE(frame);
         ASSERT_TRUE(source.seek(frame));
         ASSERT_TRUE(source.read(picture));

@@ -10,15 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
 
-using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
-using testsupport::runFfmpeg;
 using testsupport::shellQuote;
-using testsupport::TempDir;
 
 namespace {
 
@@ -44,6 +42,8 @@ struct ClipKind {
     double cutFrom = 0;
     // The container leaves some frames untimed (checked when the clip is made).
     bool untimedFrames = false;
+    // The container gives some frames the timestamp of another (checked when it is made).
+    bool sharedTimestamps = false;
 };
 
 const std::vector<ClipKind> kClipKinds = {
@@ -73,10 +73,20 @@ const std::vector<ClipKind> kClipKinds = {
          kGopArgs},
     {"OddSizeMjpegAvi", "clip.avi", 60, 97, 55, "-c:v mjpeg -q:v 3 -pix_fmt yuvj444p"},
     // A program stream's packets of 2 KB hold several of these small pictures; a packet
-    // carries the timestamp of the first picture that starts in it only.
+    // carries the timestamp of the first picture that starts in it only. The encoder's
+    // threads are given: the slices it cuts (and so the file) follow them.
     {"Mpeg2UntimedFramesMpg", "clip.mpg", 120, 160, 90,
-     "-c:v mpeg2video -q:v 3 -bf 2 -f vob" + kGopArgs, 0, true},
+     "-c:v mpeg2video -q:v 3 -bf 2 -threads 2 -f vob" + kGopArgs, 0, true},
+    // Cut in six slices, these pictures come out with the last keyframe stored with the
+    // timestamp of the frame shown before it (checked when the clip is made): a frame all
+    // the same, as a full decode shows.
+    {"Mpeg2SharedLastTimestampMpg", "clip.mpg", 120, 160, 90,
+     "-c:v mpeg2video -q:v 3 -bf 2 -threads 6 -f vob" + kGopArgs, 0, true, true},
 };
+
+// Decoding threads forced on the source, whatever the machine has: frame threads (and
+// slice threads) must not change which frame is shown.
+const std::vector<int> kDecoderThreads = {1, 2, 6, 16};
 
 // The number of frames ffprobe decodes from the file: an independent count.
 int framesDecodedByFfprobe(const std::string& path) {
@@ -91,6 +101,20 @@ int framesDecodedByFfprobe(const std::string& path) {
         pclose(pipe);
     }
     return frames;
+}
+
+// The number of timestamps ffprobe finds on more than one video packet.
+int sharedTimestampsByFfprobe(const std::string& path) {
+    std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts -of csv=p=0 " +
+        shellQuote(path) + " | grep -v N/A | sort | uniq -d | wc -l";
+    FILE* pipe = popen(command.c_str(), "r");
+    int shared = -1;
+    if (pipe) {
+        if (std::fscanf(pipe, "%d", &shared) != 1) shared = -1;
+        pclose(pipe);
+    }
+    return shared;
 }
 
 // The number of video packets ffprobe finds without a presentation timestamp.
@@ -109,24 +133,23 @@ int untimedPacketsByFfprobe(const std::string& path) {
 
 void PrintTo(const ClipKind& kind, std::ostream* out) { *out << kind.name; }
 
-class FrameExactness : public testing::TestWithParam<ClipKind> {
+class FrameExactness : public testing::TestWithParam<std::tuple<ClipKind, int>> {
 protected:
+    const ClipKind& kind() const { return std::get<0>(GetParam()); }
+
     void SetUp() override {
-        const ClipKind& kind = GetParam();
-        path_ = folder_.file(kind.fileName);
-        if (kind.cutFrom > 0) {
-            std::string whole = folder_.file(std::string("whole-") + kind.fileName);
-            ASSERT_TRUE(
-                makeBarcodeClip(whole, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
-            ASSERT_TRUE(runFfmpeg("-ss " + std::to_string(kind.cutFrom) + " -i " +
-                                  shellQuote(whole) + " -c copy -an " + shellQuote(path_)));
-        } else {
-            ASSERT_TRUE(
-                makeBarcodeClip(path_, kind.frames, kind.width, kind.height, 30, kind.encoderArgs));
-        }
-        if (kind.untimedFrames) {
+        // Made once for all the thread counts it is decoded with.
+        path_ = testsupport::keptBarcodeClip(
+            FRAMEPAIR_CLIP_CACHE, std::string(kind().name) + "-" + kind().fileName, kind().frames,
+            kind().width, kind().height, kind().encoderArgs, kind().cutFrom);
+        ASSERT_FALSE(path_.empty()) << "the clip could not be made";
+        if (kind().untimedFrames) {
             ASSERT_GT(untimedPacketsByFfprobe(path_), 0);
         }
+        if (kind().sharedTimestamps) {
+            ASSERT_GT(sharedTimestampsByFfprobe(path_), 0);
+        }
+        source_.setDecoderThreads(std::get<1>(GetParam()));
         ASSERT_TRUE(source_.open(path_)) << path_;
         frames_ = source_.finalFrameCount();
         ASSERT_GT(frames_, 10);
@@ -134,7 +157,7 @@ protected:
         cv::Mat picture;
         ASSERT_TRUE(source_.read(picture));
         firstBarcode_ = readBarcode(picture);
-        if (kind.cutFrom == 0)
+        if (kind().cutFrom == 0)
             ASSERT_EQ(firstBarcode_, 0);
         else
             ASSERT_GT(firstBarcode_, 0);
@@ -154,7 +177,6 @@ protected:
 
     int barcodeOf(int frame) const { return firstBarcode_ + frame; }
 
-    TempDir folder_;
     std::string path_;
     video::VideoSource source_;
     int frames_ = 0;
@@ -162,8 +184,8 @@ protected:
 };
 
 TEST_P(FrameExactness, EverySeekShowsTheFrameAskedForAndReadingGoesOn) {
-    EXPECT_EQ(source_.width(), GetParam().width);
-    EXPECT_EQ(source_.height(), GetParam().height);
+    EXPECT_EQ(source_.width(), kind().width);
+    EXPECT_EQ(source_.height(), kind().height);
 
     int last = frames_ - 1;
     std::vector<int> targets = {0, 1, last, last - 1, 0};
@@ -250,8 +272,8 @@ TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields) {
     EXPECT_TRUE(wrong.empty()) << "first frame out of order: " << *wrong.begin();
     EXPECT_EQ(decoded, frames_);
     EXPECT_EQ(frames_, framesDecodedByFfprobe(path_));
-    if (GetParam().cutFrom == 0) {
-        EXPECT_EQ(frames_, GetParam().frames);
+    if (kind().cutFrom == 0) {
+        EXPECT_EQ(frames_, kind().frames);
     }
     EXPECT_FALSE(source_.retrieve(picture));
     EXPECT_TRUE(picture.empty());
@@ -264,9 +286,12 @@ TEST_P(FrameExactness, FrameCountIsWhatAFullDecodeYields) {
     EXPECT_EQ(input.indexedFrameCount(), isMp4 ? frames_ : -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, FrameExactness, testing::ValuesIn(kClipKinds),
-                         [](const testing::TestParamInfo<ClipKind>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Clips, FrameExactness,
+                         testing::Combine(testing::ValuesIn(kClipKinds),
+                                          testing::ValuesIn(kDecoderThreads)),
+                         [](const testing::TestParamInfo<std::tuple<ClipKind, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "Threads" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -14,13 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-using testsupport::makeBarcodeClip;
 using testsupport::readBarcode;
 using testsupport::shellQuote;
-using testsupport::TempDir;
 
 namespace {
 
@@ -53,7 +52,9 @@ const std::vector<CostClip> kCostClips = {
      "-pix_fmt yuv420p" +
          kGopArgs},
     {"Mpeg2OpenGopTs", "clip.ts", "-c:v mpeg2video -q:v 3 -bf 2" + kGopArgs},
-    {"Mpeg2UntimedFramesMpg", "clip.mpg", "-c:v mpeg2video -q:v 3 -bf 2 -f vob" + kGopArgs},
+    // The encoder's threads are given: the slices it cuts (and so the file) follow them.
+    {"Mpeg2UntimedFramesMpg", "clip.mpg",
+     "-c:v mpeg2video -q:v 3 -bf 2 -threads 2 -f vob" + kGopArgs},
     // Alternate reference frames: decoded, never shown.
     {"Vp9HiddenFramesWebm", "clip.webm",
      "-c:v libvpx-vp9 -deadline good -cpu-used 8 -crf 30 -b:v 0 -auto-alt-ref 1 -lag-in-frames 12" +
@@ -111,11 +112,18 @@ Packets packetsByFfprobe(const std::string& path) {
     return packets;
 }
 
-class SeekCost : public testing::TestWithParam<CostClip> {
+// Decoding threads forced on the sources, whatever the machine has.
+const std::vector<int> kDecoderThreads = {1, 2, 6, 16};
+
+class SeekCost : public testing::TestWithParam<std::tuple<CostClip, int>> {
 protected:
     void SetUp() override {
-        path_ = folder_.file(GetParam().fileName);
-        ASSERT_TRUE(makeBarcodeClip(path_, kFrames, 160, 90, 30, GetParam().encoderArgs));
+        const CostClip& clip = std::get<0>(GetParam());
+        // Made once for all the thread counts it is decoded with.
+        path_ = testsupport::keptBarcodeClip(FRAMEPAIR_CLIP_CACHE,
+                                             std::string("cost-") + clip.name + "-" + clip.fileName,
+                                             kFrames, 160, 90, clip.encoderArgs);
+        ASSERT_FALSE(path_.empty()) << "the clip could not be made";
         packets_ = packetsByFfprobe(path_);
         ASSERT_EQ(packets_.frame.size(), static_cast<std::size_t>(kFrames));
         for (int keyframe : {0, 30, 60, 90}) {
@@ -143,7 +151,12 @@ protected:
         return static_cast<int>(source.framesDecoded() - before);
     }
 
-    TempDir folder_;
+    // A source of the clip decoded with the thread count of the test.
+    bool open(video::VideoSource& source) {
+        source.setDecoderThreads(std::get<1>(GetParam()));
+        return source.open(path_);
+    }
+
     std::string path_;
     Packets packets_;
 };
@@ -155,7 +168,7 @@ TEST_P(SeekCost, ASeekFromAFreshlyOpenedSourceDecodesFromTheKeyframeAtOrBeforeIt
                        {keyframe - 1, keyframe, keyframe + 1, keyframe + 2, keyframe + 17});
     for (int target : targets) {
         video::VideoSource source;
-        ASSERT_TRUE(source.open(path_));
+        ASSERT_TRUE(open(source));
         ASSERT_EQ(source.finalFrameCount(), kFrames);
         const int cost = seekCost(source, target);  // opening decoded frame 0: the source holds it
         EXPECT_GE(cost, 0) << "seek to " << target << " shows another frame";
@@ -165,7 +178,7 @@ TEST_P(SeekCost, ASeekFromAFreshlyOpenedSourceDecodesFromTheKeyframeAtOrBeforeIt
 
 TEST_P(SeekCost, ASeekFromAnywhereDecodesFromTheKeyframeOrOnFromTheFrameHeld) {
     video::VideoSource source;
-    ASSERT_TRUE(source.open(path_));
+    ASSERT_TRUE(open(source));
     std::vector<std::pair<int, int>> moves;  // from, to
     for (int keyframe : kKeyframes) {
         moves.insert(moves.end(),
@@ -188,9 +201,12 @@ TEST_P(SeekCost, ASeekFromAnywhereDecodesFromTheKeyframeOrOnFromTheFrameHeld) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, SeekCost, testing::ValuesIn(kCostClips),
-                         [](const testing::TestParamInfo<CostClip>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Clips, SeekCost,
+                         testing::Combine(testing::ValuesIn(kCostClips),
+                                          testing::ValuesIn(kDecoderThreads)),
+                         [](const testing::TestParamInfo<std::tuple<CostClip, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "Threads" +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace
