@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <system_error>
 #include <iostream>
 #include <sstream>
 
@@ -47,11 +48,16 @@ void ComparisonApp::setSpeed(const std::string& option) {
 }
 
 void ComparisonApp::seekBoth() {
-    // Video 2 on a thread of its own: the lanes share nothing.
-    std::future<bool> second =
-        std::async(std::launch::async, [this] { return video2.seekQuietly(video2.shownFrame()); });
+    // Video 2 on a thread of its own: the lanes share nothing. Without a thread to be had,
+    // one after the other.
+    std::future<bool> second;
+    try {
+        second = std::async(std::launch::async,
+                            [this] { return video2.seekQuietly(video2.shownFrame()); });
+    } catch (const std::system_error&) {
+    }
     const bool first = video1.seekQuietly(video1.shownFrame());
-    const bool read2 = second.get();
+    const bool read2 = second.valid() ? second.get() : video2.seekQuietly(video2.shownFrame());
     for (const auto& [lane, read] :
          {std::make_pair(&video1, first), std::make_pair(&video2, read2)})
         if (!read) std::cout << "cannot read frame " << lane->shownFrame() << std::endl;
