@@ -78,5 +78,6 @@ int main(int argc, char** argv) {
     VideoChoice choice{options.video1, options.video2, options.startFrames};
     choice.timeLocked = options.timeLocked;
     choice.views = options.views;
+    choice.toneCurve = options.toneCurve;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

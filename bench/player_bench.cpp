@@ -27,6 +27,7 @@
 //                                              shown (all of it, and the frame loop's, the
 //                                              software renderer's and the other threads'
 //                                              shares), peak memory
+// FRAMEPAIR_BENCH_TONEMAP=CURVE: HDR clips are tone-mapped with CURVE, as --tonemap does.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -37,6 +38,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -196,9 +198,20 @@ bool runInWindow(std::unique_ptr<BenchApp> app, bool pacing = false) {
     return true;
 }
 
+// The tone curve of HDR clips: FRAMEPAIR_BENCH_TONEMAP names it (the program's default
+// otherwise), as --tonemap does.
+video::ToneCurve benchToneCurve() {
+    const char* name = std::getenv("FRAMEPAIR_BENCH_TONEMAP");
+    const std::optional<video::ToneCurve> curve = name ? video::toneCurveNamed(name) : std::nullopt;
+    return curve ? *curve : video::kDefaultToneCurve;
+}
+
 framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2,
-                                framepair::ViewStart views = {}) {
-    return framepair::VideoChoice{path1, path2, std::nullopt, views};
+                                framepair::ViewStart views = {},
+                                std::optional<std::pair<int, int>> startFrames = std::nullopt) {
+    framepair::VideoChoice choice{path1, path2, startFrames, views};
+    choice.toneCurve = benchToneCurve();
+    return choice;
 }
 
 /// The view and zoom of the optional VIEW [ZOOM] arguments from `first` on.
@@ -389,8 +402,7 @@ int seeks(const std::string& path) {
 }
 
 int stepBack(const std::string& path1, const std::string& path2, framepair::ViewStart views = {}) {
-    auto app = std::make_unique<BenchApp>(
-        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), views});
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, std::make_pair(150, 150)));
     double frameRate = 30;
     {
         video::Decoder decoder;
@@ -494,8 +506,7 @@ int decode(const std::string& path1, const std::string& path2, int step) {
 /// the time from each key to the end of the update that draws its result (a pause puts
 /// the frames read ahead back into the sources).
 int pauseAfterPlay(const std::string& speed, const std::string& path1, const std::string& path2) {
-    auto app = std::make_unique<BenchApp>(
-        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), {}});
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, {}, std::make_pair(150, 150)));
     const char keys[] = {' ', 'a', 'd'};
     const char* names[] = {"pause_ms", "step_back_after_ms", "step_forward_after_ms"};
     double times[3] = {};

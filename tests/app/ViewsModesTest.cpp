@@ -19,8 +19,9 @@
 //   Changes::region      the part of each frame shown (zoom): the places show the right
 //                        frames at the part the zoom says;
 //   Changes::frames      which frames show (time lock): the places show what the sliders name;
-//   Changes::look        how the same frames look (one plane alone, as grey): the places show
-//                        the right frames, in other pixels.
+//   Changes::look        how the same frames look (one plane alone, as grey; another tone
+//                        curve for HDR video): the places show the right frames, in other
+//                        pixels.
 // A mode that shows something of its own names a text it draws in every view (textShown);
 // the window title names the frames shown in every view and mode.
 // A mode whose work takes a while (the search "o" starts) settles before the case goes on;
@@ -100,6 +101,8 @@ const std::vector<Mode>& modes() {
          {{"button", "ABOUT"}, {"button", "ABOUT"}},
          Changes::nothing},
         {"y (Y plane alone)", "y", {}, {}, Changes::look},
+        // HDR video's pictures are those of another curve; standard range ones stay.
+        {"c (next tone curve)", "c", {}, {}, Changes::look},
         // "t" ends a frame map (time lock moves video 2 by its own clock).
         {"o (offset or frame map)",
          "o",
@@ -202,6 +205,18 @@ std::string rawClip() {
                                         160, 90, "-f rawvideo -pix_fmt yuv420p");
 }
 
+/// The barcode clip of 100 frames in PQ, BT.2020, 10 bits, its MaxCLL said: white at
+/// 10000 cd/m2, the top of the signal (so its Y plane is a standard range clip's).
+std::string hdrClip() {
+    const std::string cached = apptest::clips().frames100;
+    return testsupport::keptBarcodeClip(
+        cached.substr(0, cached.rfind('/')), "frames100-pq.mp4", 100, 160, 90,
+        "-vf format=gbrp,zscale=tin=bt709:pin=bt709:min=gbr:rin=pc:t=smpte2084:p=bt2020:"
+        "m=bt2020nc:r=tv:npl=10000,format=yuv420p10le -c:v libx265 -preset ultrafast -crf 12 "
+        "-x265-params log-level=error:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:"
+        "max-cll=10000,400");
+}
+
 const std::vector<VideoPair>& videoPairs() {
     static const std::vector<VideoPair> all = {
         // Frames whose barcodes differ in both halves (the wipe's sides tell them apart).
@@ -215,6 +230,7 @@ const std::vector<VideoPair>& videoPairs() {
          apptest::clips().frames150,
          {10, 40},
          "a_160x90_30.yuv"},
+        {"an HDR10 clip beside a clip", hdrClip(), apptest::clips().frames150, {10, 40}},
         // Just before the second edit: lined up, playing runs into the removed frames.
         {"a clip and an edited copy",
          apptest::clips().frames150,
@@ -376,11 +392,12 @@ Shown runCase(const Case& c) {
             EXPECT_TRUE(player.app().isMapped()) << c.name() << ": an edited pair has a map";
         }
     } else if (c.state.step >= 0) {
-        EXPECT_EQ(shown.frame1, start1 + c.state.step);
-        EXPECT_EQ(shown.frame2, start2 + c.state.step);
+        EXPECT_EQ(shown.frame1, start1 + c.state.step) << c.name();
+        EXPECT_EQ(shown.frame2, start2 + c.state.step) << c.name();
     } else {
-        EXPECT_GT(shown.frame1, start1) << "main play moves on";
-        EXPECT_EQ(shown.frame2 - shown.frame1, start2 - start1) << "and keeps the offset";
+        EXPECT_GT(shown.frame1, start1) << c.name() << ": main play moves on";
+        EXPECT_EQ(shown.frame2 - shown.frame1, start2 - start1)
+            << c.name() << ": and keeps the offset";
     }
 
     const std::vector<std::string> texts = player.textsDrawn();
