@@ -28,6 +28,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"r", "reset the zoom"},
         {"i", "show or hide the pixel readout under the pointer"},
         {"y", "next plane: the picture, Y, Cb or Cr alone as grey (R, G, B for RGB)"},
+        {"c", "HDR video: next tone curve (mobius, hable, reinhard, clip, linear, none)"},
         {"Escape", "quit"},
     };
     return keys;

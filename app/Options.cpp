@@ -81,6 +81,11 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--view side|wipe|difference", "start with that view of the pictures (default side)"},
         {"--wipe F", "start the wipe's divider at fraction F of the picture's width (0 to 1)"},
         {"--zoom F", "start zoomed by F (1 to 64) about the centre of the pictures"},
+        {"--tonemap CURVE",
+         "HDR video (PQ, HLG) tone-mapped to standard range with hable, mobius, reinhard, clip, "
+         "linear, or none (the signal as it is); default " +
+             std::string(video::toneCurveName(video::kDefaultToneCurve)) +
+             ", closest to an SDR grade (\"c\" cycles)"},
         {"--scopes waveform|vectorscope|histogram",
          "start with that scope of both videos shown under the pictures (\"g\" switches)"},
         {"--metrics",
@@ -105,7 +110,7 @@ const std::vector<ControlHelp>& optionHelp() {
 std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
-        "                 [--view side|wipe|difference] [--wipe F] [--zoom F]\n"
+        "                 [--view side|wipe|difference] [--wipe F] [--zoom F] [--tonemap CURVE]\n"
         "                 [--scopes waveform|vectorscope|histogram]\n"
         "       framepair --align VIDEO1 VIDEO2 [--map FILE]\n"
         "       framepair --metrics VIDEO1 VIDEO2 [--offset N | --map FILE] [--csv FILE]\n"
@@ -179,6 +184,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || (text != "frame" && text != "time"))
                 return fail("--sync needs frame or time");
             o.timeLocked = text == "time";
+        } else if (arg == "--tonemap") {
+            const std::optional<video::ToneCurve> curve =
+                value(text) ? video::toneCurveNamed(text) : std::nullopt;
+            if (!curve)
+                return fail("--tonemap needs hable, mobius, reinhard, clip, linear or none");
+            o.toneCurve = *curve;
         } else if (arg == "--view") {
             const std::optional<ViewKind> view = value(text) ? viewNamed(text) : std::nullopt;
             if (!view) return fail("--view needs side, wipe or difference");

@@ -34,6 +34,7 @@
 //   player_bench scopestep VIDEO1 VIDEO2 KIND  60 steps forward with "d" from frame 150,
 //                                              each timed until its frame (and its scopes)
 //                                              are drawn
+// FRAMEPAIR_BENCH_TONEMAP=CURVE: HDR clips are tone-mapped with CURVE, as --tonemap does.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -44,6 +45,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -203,10 +205,20 @@ bool runInWindow(std::unique_ptr<BenchApp> app, bool pacing = false) {
     return true;
 }
 
+// The tone curve of HDR clips: FRAMEPAIR_BENCH_TONEMAP names it (the program's default
+// otherwise), as --tonemap does.
+video::ToneCurve benchToneCurve() {
+    const char* name = std::getenv("FRAMEPAIR_BENCH_TONEMAP");
+    const std::optional<video::ToneCurve> curve = name ? video::toneCurveNamed(name) : std::nullopt;
+    return curve ? *curve : video::kDefaultToneCurve;
+}
+
 framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2,
                                 framepair::ViewStart views = {},
+                                std::optional<std::pair<int, int>> startFrames = std::nullopt,
                                 std::optional<video::ScopeKind> scopes = std::nullopt) {
-    framepair::VideoChoice choice{path1, path2, std::nullopt, views};
+    framepair::VideoChoice choice{path1, path2, startFrames, views};
+    choice.toneCurve = benchToneCurve();
     choice.scopes = scopes;
     return choice;
 }
@@ -223,7 +235,7 @@ framepair::ViewStart viewsOf(const std::vector<std::string>& args, std::size_t f
 int play(const std::string& speed, const std::string& path1, const std::string& path2,
          framepair::ViewStart views = {}, bool metricsOn = false,
          std::optional<video::ScopeKind> scopes = std::nullopt) {
-    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, scopes));
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, std::nullopt, scopes));
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0, cpuAtStart = 0, cpu = 0;
@@ -400,8 +412,7 @@ int seeks(const std::string& path) {
 }
 
 int stepBack(const std::string& path1, const std::string& path2, framepair::ViewStart views = {}) {
-    auto app = std::make_unique<BenchApp>(
-        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), views});
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, std::make_pair(150, 150)));
     double frameRate = 30;
     {
         video::Decoder decoder;
@@ -505,8 +516,7 @@ int decode(const std::string& path1, const std::string& path2, int step) {
 /// the time from each key to the end of the update that draws its result (a pause puts
 /// the frames read ahead back into the sources).
 int pauseAfterPlay(const std::string& speed, const std::string& path1, const std::string& path2) {
-    auto app = std::make_unique<BenchApp>(
-        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), {}});
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, {}, std::make_pair(150, 150)));
     const char keys[] = {' ', 'a', 'd'};
     const char* names[] = {"pause_ms", "step_back_after_ms", "step_forward_after_ms"};
     double times[3] = {};
@@ -561,9 +571,8 @@ int openFloor(const std::string& path1, const std::string& path2) {
 /// with scopes shown, the frame drawn shows the scopes of its frames.
 int stepForward(const std::string& path1, const std::string& path2,
                 std::optional<video::ScopeKind> scopes) {
-    framepair::VideoChoice choice{path1, path2, std::make_pair(150, 150), {}};
-    choice.scopes = scopes;
-    auto app = std::make_unique<BenchApp>(choice);
+    auto app =
+        std::make_unique<BenchApp>(choiceOf(path1, path2, {}, std::make_pair(150, 150), scopes));
     constexpr int kSteps = 60;
     std::vector<double> times;
     Clock::time_point start;

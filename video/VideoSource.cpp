@@ -62,6 +62,9 @@ bool VideoSource::open(const std::string& path) {
     remember();
     width_ = size.width;
     height_ = size.height;
+    transfer_ = hdrTransferOf(first);
+    if (transfer_ != HdrTransfer::none) peak_ = signalPeakOf(first, decoder_->input().stream());
+    decoder_->setToneMapping(curve_, peak_.nits);
     displayAspectRatio_ = decoder_->displayAspectRatioOf(first);
     secondsPerTimestamp_ = av_q2d(decoder_->input().stream()->time_base);
     streamFrameRate_ = decoder_->frameRate();
@@ -114,6 +117,14 @@ double VideoSource::secondsKeptBefore() const {
 
 void VideoSource::setPixelLayout(PixelLayout layout) {
     layout_ = layout;
+    pictureShapeChanged();
+}
+
+std::string VideoSource::toneMappingFailure() const { return decoder_->toneMappingFailure(); }
+
+void VideoSource::setToneCurve(ToneCurve curve) {
+    curve_ = curve;
+    decoder_->setToneMapping(curve_, peak_.nits);
     pictureShapeChanged();
 }
 
@@ -406,6 +417,8 @@ void VideoSource::release() {
     width_ = height_ = 0;
     displayAspectRatio_ = 0;
     secondsPerTimestamp_ = streamFrameRate_ = 0;
+    transfer_ = HdrTransfer::none;
+    peak_ = SignalPeak();
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "video/BackgroundIndex.h"
 #include "video/DecodedSample.h"
+#include "video/HdrSignal.h"
 #include "video/FrameRef.h"
 #include "video/Orientation.h"
 #include "video/PixelLayout.h"
@@ -77,6 +78,18 @@ public:
     // timestamps; one thread decodes such a file the same way every time.
     void setDecoderThreads(int threads);
     void setPixelLayout(PixelLayout layout);  // of the pictures read() and retrieve() deliver
+    // How the pictures of an HDR video (PQ or HLG) are made: through this tone curve into
+    // BT.709 standard range (none, the default: the signal shown as it is).
+    void setToneCurve(ToneCurve curve);
+    ToneCurve toneCurve() const { return curve_; }
+    // The HDR transfer of the video (from its first frame; none for standard range), and the
+    // peak its curve maps to white, with a notice when its metadata was absurd.
+    HdrTransfer hdrTransfer() const { return opened_ ? transfer_ : HdrTransfer::none; }
+    const SignalPeak& signalPeak() const { return peak_; }
+    // Why a frame of this HDR video could not be tone-mapped (it was shown as its signal):
+    // the first reason since the file was opened or the curve set; "" while none failed.
+    // May be asked while another thread reads.
+    std::string toneMappingFailure() const;
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
     void setLargestPictureSize(int width, int height);
@@ -140,7 +153,9 @@ private:
     bool rewind();
     void remember();
     bool deliverDecoded(int expected);
-    RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
+    RecentFrames::Shape pictureShape() const {
+        return {largest_, layout_, transfer_ == HdrTransfer::none ? ToneCurve::none : curve_};
+    }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
     std::size_t decodedBytesKept() const;  // the bound on the decoded frames kept
@@ -148,6 +163,9 @@ private:
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;
+    ToneCurve curve_ = ToneCurve::none;
+    HdrTransfer transfer_ = HdrTransfer::none;
+    SignalPeak peak_;
     cv::Size largest_;
     int framesReadAhead_ = 0;
     bool keepRecent_ = true;

@@ -22,12 +22,31 @@ int VideoLane::shownFrame() const { return frameAt(slider->getRangeValue()); }
 
 double VideoLane::proportions() const { return source.displayAspectRatio(); }
 
-bool VideoLane::open(const std::string& path, int framesReadAhead) {
+bool VideoLane::open(const std::string& path, int framesReadAhead, video::ToneCurve curve) {
     filePath = path;
     source.setPixelLayout(video::PixelLayout::bgrx);
+    source.setToneCurve(curve);
     // Main play reads a few updates ahead of the frame shown (ReadAhead).
     source.setFramesReadAhead(framesReadAhead);
-    return source.open(path);
+    toneMappingFailureTold = false;
+    if (!source.open(path)) return false;
+    if (!source.signalPeak().notice.empty())
+        std::cout << "video " << number << ": " << source.signalPeak().notice << std::endl;
+    return true;
+}
+
+void VideoLane::setToneCurve(video::ToneCurve curve) {
+    readAhead.forget();  // the source is this thread's while it changes
+    source.setToneCurve(curve);
+    toneMappingFailureTold = false;
+    if (source.isOpened() && source.hdrTransfer() != video::HdrTransfer::none) convertAgain();
+}
+
+std::string VideoLane::hdrLabel() const {
+    if (source.hdrTransfer() == video::HdrTransfer::none) return "";
+    const video::ToneCurve curve = source.toneCurve();
+    return std::string("HDR ") + video::hdrTransferName(source.hdrTransfer()) + ", " +
+           (curve == video::ToneCurve::none ? "not tone mapped" : video::toneCurveName(curve));
 }
 
 void VideoLane::readFirstFrame() {
@@ -102,6 +121,12 @@ void VideoLane::upload() {
     picture.setFromPixels(
         decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
         decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+    if (toneMappingFailureTold) return;
+    const std::string failure = source.toneMappingFailure();
+    if (failure.empty()) return;
+    toneMappingFailureTold = true;
+    std::cout << "video " << number << ": cannot tone-map (" << failure << "): shown as its signal"
+              << std::endl;
 }
 
 bool VideoLane::readShownFrame() {

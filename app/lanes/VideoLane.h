@@ -47,6 +47,7 @@ struct VideoLane {
     /// shows with each of video 1's. Null: the lane keeps a plain offset.
     std::shared_ptr<const align::FrameMap> frameMap;
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
+    bool toneMappingFailureTold = false;    ///< since the file opened or the curve changed
 
     // The scope of the frame shown ("g"), made on the lane's own helper.
     std::optional<video::ScopeKind> scopeKind;  ///< the scope shown (none: off)
@@ -71,7 +72,14 @@ struct VideoLane {
 
     /// Opens the file, delivering frames in the layout the renderer uploads
     /// fastest and keeping `framesReadAhead` beyond the frame shown.
-    bool open(const std::string& path, int framesReadAhead);
+    /// HDR video is tone-mapped with `curve`; absurd light metadata is said in a line.
+    bool open(const std::string& path, int framesReadAhead,
+              video::ToneCurve curve = video::ToneCurve::none);
+    /// Makes the pictures of HDR video with `curve` from now on (the frame shown included).
+    void setToneCurve(video::ToneCurve curve);
+    /// "HDR PQ, mobius" for HDR video ("HDR HLG, not tone mapped" without a curve); "" for
+    /// standard range.
+    std::string hdrLabel() const;
     /// Reads frame 0 into decodedFrame (upload() shows it).
     void readFirstFrame();
     /// Shows the given frame; a frame that cannot be read leaves the last

@@ -46,9 +46,10 @@ bool ComparisonApp::openVideos() {
     // alone does not spread over the machine's cores. Meanwhile the renderer readies
     // itself for the pictures.
     const int framesReadAhead = ReadAhead::kRunsHeld * largestSpeedStep();
-    auto openOn = [framesReadAhead](VideoLane& lane, const std::string& path) {
-        return std::async(std::launch::async, [&lane, &path, framesReadAhead] {
-            return lane.open(path, framesReadAhead);
+    const video::ToneCurve curve = choice.toneCurve;
+    auto openOn = [framesReadAhead, curve](VideoLane& lane, const std::string& path) {
+        return std::async(std::launch::async, [&lane, &path, framesReadAhead, curve] {
+            return lane.open(path, framesReadAhead, curve);
         });
     };
     std::future<bool> first = openOn(video1, path1), second = openOn(video2, path2);

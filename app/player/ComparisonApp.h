@@ -38,6 +38,8 @@ struct VideoChoice {
     std::optional<std::pair<int, int>> startFrames;
     ViewStart views = {};     ///< the view, wipe divider and zoom to start with
     bool timeLocked = false;  ///< start with the main timeline moving in time
+    /// How HDR video (PQ, HLG) is brought to the screen's standard range.
+    video::ToneCurve toneCurve = video::kDefaultToneCurve;
     std::optional<video::ScopeKind> scopes = std::nullopt;  ///< to start with (none: no scopes)
 };
 
@@ -94,10 +96,14 @@ public:
     bool isTimeLocked() const { return timeSync.isOn(); }
     /// Video 2 follows a frame map (found by "o" on an edited pair).
     bool isMapped() const { return video2.frameMap != nullptr; }
+    bool isAligning() const { return alignTask.running(); }
 
     /// Time-locked play: the main timeline moves in time and each video shows
     /// its frame at that time plus its offset; off, both move by frames.
     void setTimeLocked(bool on);
+    /// The tone curve of HDR video ("c" cycles them); the pictures shown are made again.
+    void setToneCurve(video::ToneCurve curve);
+    video::ToneCurve getToneCurve() const { return choice.toneCurve; }
     const PictureViews& getViews() const { return views; }
     const ViewPlaces& getViewPlaces() const { return viewPlaces; }
     bool isMetricsShown() const { return metricsShown; }

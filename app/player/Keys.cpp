@@ -63,8 +63,17 @@ void ComparisonApp::keyPressed(int key) {
             std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
             break;
         case 'o': startAlignment(); break;
+        case 'c':
+            setToneCurve(video::nextToneCurve(choice.toneCurve));
+            std::cout << "tone mapping: " << video::toneCurveName(choice.toneCurve) << std::endl;
+            break;
         default: break;  // every other key is the panels' and the kit's
     }
+}
+
+void ComparisonApp::setToneCurve(video::ToneCurve curve) {
+    choice.toneCurve = curve;
+    for (VideoLane* lane : lanes()) lane->setToneCurve(curve);
 }
 
 void ComparisonApp::startAlignment() {
