@@ -21,6 +21,7 @@ const std::vector<ControlHelp>& keyHelp() {
         // Inspecting the pair
         {"f", "save both frames and the two side by side as PNG files in the working folder"},
         {"t", "switch the main timeline between moving by frames and moving in time"},
+        {"g", "next scopes of both videos: none, waveform, vectorscope, histogram"},
         // The views of the pictures, zoom and readout.
         {"v", "next view: side by side, wipe, difference"},
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},

@@ -79,5 +79,6 @@ int main(int argc, char** argv) {
     choice.timeLocked = options.timeLocked;
     choice.views = options.views;
     choice.toneCurve = options.toneCurve;
+    choice.scopes = options.scopes;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

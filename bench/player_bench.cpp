@@ -27,6 +27,13 @@
 //                                              shown (all of it, and the frame loop's, the
 //                                              software renderer's and the other threads'
 //                                              shares), peak memory
+//   player_bench scopes SPEED VIDEO1 VIDEO2 KIND
+//                                              main play at SPEED as "play" does, with the
+//                                              scopes KIND (waveform, vectorscope,
+//                                              histogram; none: without) shown
+//   player_bench scopestep VIDEO1 VIDEO2 KIND  60 steps forward with "d" from frame 150,
+//                                              each timed until its frame (and its scopes)
+//                                              are drawn
 // FRAMEPAIR_BENCH_TONEMAP=CURVE: HDR clips are tone-mapped with CURVE, as --tonemap does.
 #include <algorithm>
 #include <chrono>
@@ -208,9 +215,11 @@ video::ToneCurve benchToneCurve() {
 
 framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2,
                                 framepair::ViewStart views = {},
-                                std::optional<std::pair<int, int>> startFrames = std::nullopt) {
+                                std::optional<std::pair<int, int>> startFrames = std::nullopt,
+                                std::optional<video::ScopeKind> scopes = std::nullopt) {
     framepair::VideoChoice choice{path1, path2, startFrames, views};
     choice.toneCurve = benchToneCurve();
+    choice.scopes = scopes;
     return choice;
 }
 
@@ -224,8 +233,9 @@ framepair::ViewStart viewsOf(const std::vector<std::string>& args, std::size_t f
 }
 
 int play(const std::string& speed, const std::string& path1, const std::string& path2,
-         framepair::ViewStart views = {}, bool metricsOn = false) {
-    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views));
+         framepair::ViewStart views = {}, bool metricsOn = false,
+         std::optional<video::ScopeKind> scopes = std::nullopt) {
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, std::nullopt, scopes));
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0, cpuAtStart = 0, cpu = 0;
@@ -557,6 +567,46 @@ int openFloor(const std::string& path1, const std::string& path2) {
 
 }  // namespace
 
+/// Steps forward with "d", each timed from the key to the end of the frame that shows it:
+/// with scopes shown, the frame drawn shows the scopes of its frames.
+int stepForward(const std::string& path1, const std::string& path2,
+                std::optional<video::ScopeKind> scopes) {
+    auto app =
+        std::make_unique<BenchApp>(choiceOf(path1, path2, {}, std::make_pair(150, 150), scopes));
+    constexpr int kSteps = 60;
+    std::vector<double> times;
+    Clock::time_point start;
+    double updating = 0, drawing = 0;
+    app->beforeUpdate = [&](BenchApp& a) {
+        if (a.frame < 2) return;  // the first frames and their scopes are shown
+        if (start == Clock::time_point()) a.updateMilliseconds = a.drawMilliseconds = 0;
+        start = Clock::now();
+        a.keyPressed('d');
+    };
+    app->afterDraw = [&](BenchApp& a) {
+        if (start == Clock::time_point()) return;
+        times.push_back(millisecondsBetween(start, Clock::now()));
+        if (static_cast<int>(times.size()) < kSteps) return;
+        updating = a.updateMilliseconds;
+        drawing = a.drawMilliseconds;
+        BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    figure("steps", static_cast<double>(times.size()));
+    // The step key's work (the seeks) happens before the update: the rest of the step.
+    figure("update_ms_per_step", updating / kSteps);
+    figure("draw_ms_per_step", drawing / kSteps);
+    figure("step_median_ms", percentile(times, 0.5));
+    figure("step_p90_ms", percentile(times, 0.9));
+    figure("step_worst_ms", percentile(times, 1.0));
+    return 0;
+}
+
+/// "none" or a scope's name.
+std::optional<video::ScopeKind> scopesOf(const std::string& name) {
+    return name == "none" ? std::nullopt : video::scopeNamed(name);
+}
+
 int main(int argc, char** argv) {
     kit::setDataRoot(FRAMEPAIR_DATA_DIR "/");
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -580,6 +630,10 @@ int main(int argc, char** argv) {
         status = paced(args[1], args[2], args[3], std::atof(args[4].c_str()));
     else if (args.size() == 4 && args[0] == "pause")
         status = pauseAfterPlay(args[1], args[2], args[3]);
+    else if (args.size() == 5 && args[0] == "scopes")
+        status = play(args[1], args[2], args[3], {}, false, scopesOf(args[4]));
+    else if (args.size() == 4 && args[0] == "scopestep")
+        status = stepForward(args[1], args[2], scopesOf(args[3]));
     else if (args.size() == 3 && args[0] == "openfloor")
         status = openFloor(args[1], args[2]);
     std::cout.rdbuf(output);

@@ -325,11 +325,31 @@ bool VideoSource::read(cv::Mat& picture) {
     return false;
 }
 
+bool VideoSource::read(cv::Mat& picture, FrameRef& decoded) {
+    const bool grabbed = grab();
+    decoded = decodedFrame();  // before retrieve() lets the decoded frame go
+    if (grabbed) return retrieve(picture);
+    picture.release();
+    return false;
+}
+
 bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const {
     if (!opened_ || lost_) return false;
     const AVFrame* frame = recent_.find(frameIndex);
     return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
 }
+
+FrameRef VideoSource::decodedFrame() const { return FrameRef(grabbed_); }
+
+FrameRef VideoSource::decodedFrame(int frameIndex) const {
+    if (!opened_ || lost_ || frameIndex < 0) return {};
+    if (const AVFrame* kept = recent_.find(frameIndex)) return FrameRef(kept);
+    // The decoder's own frame, unless a replay or a lost frame stands between.
+    if (frameIndex == current_ && replay_ < 0 && skipped_ < 0) return FrameRef(decoder_->frame());
+    return {};
+}
+
+const Orientation& VideoSource::orientation() const { return decoder_->orientation(); }
 
 bool VideoSource::decodedPlane(int frameIndex, int component, DecodedPlane& plane) const {
     if (!opened_ || lost_) return false;

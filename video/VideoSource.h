@@ -3,6 +3,8 @@
 #include "video/BackgroundIndex.h"
 #include "video/DecodedSample.h"
 #include "video/HdrSignal.h"
+#include "video/FrameRef.h"
+#include "video/Orientation.h"
 #include "video/PixelLayout.h"
 #include "video/Planes.h"
 #include "video/RecentFrames.h"
@@ -60,9 +62,12 @@ public:
     bool seek(int frameIndex);  // afterwards read() delivers frame frameIndex (presentation order,
                                 // from 0); false when frameIndex is outside 0..frameCount()-1 or
                                 // cannot be reached
+    bool read(cv::Mat& picture);
     bool read(
-        cv::Mat& picture);  // the next frame, continuous, in the pixel layout set (BGR unless set
-                            // otherwise); false and an empty mat past the end or on a decode error
+        cv::Mat& picture,
+        FrameRef& decoded);  // and the frame as decoded (decodedFrame())  // the next frame,
+                             // continuous, in the pixel layout set (BGR unless set otherwise);
+                             // false and an empty mat past the end or on a decode error
     bool grab();  // decode the next frame without converting it (frames skipped at high speed)
     bool retrieve(cv::Mat& picture);  // convert the frame of the last grab()
     // The planes of the frame of the last grab(), as decoded (unturned, in the codec's own
@@ -103,6 +108,15 @@ public:
     // reader that only goes forward keeps none, and decodes without filling that memory.
     void setKeepRecentFrames(bool keep);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
+    // The frame of the last grab() as decoded (unturned; orientation() turns it): a new
+    // reference to it, taken before retrieve() lets it go. Empty when nothing was grabbed,
+    // or when the frame was delivered from a picture kept in its place.
+    FrameRef decodedFrame() const;
+    // Frame `frameIndex` as decoded while it is at hand without decoding (the frame the
+    // decoder holds, or one kept as decoded); empty otherwise.
+    FrameRef decodedFrame(int frameIndex) const;
+    // How the stored frames are turned to be shown.
+    const Orientation& orientation() const;
 
     // Presentation times in seconds, counted from the first frame shown, as the file's own
     // timestamps give them (not frame numbers over a frame rate). They come from the frame

@@ -53,7 +53,10 @@ void ComparisonApp::keyPressed(int key) {
             radio->reportOwnChange();
             break;
         // Inspecting the pair: saving it, and locking the main timeline in time.
-        case 'f': saveShownPair(video1, video2); break;
+        case 'f':
+            saveShownPair(video1, video2, scopeKind, {scopeCrop(video1), scopeCrop(video2)});
+            break;
+        case 'g': cycleScopes(); break;
         case 't':
             if (!timeSync.isOn()) dropFrameMap("time-locked play");
             setTimeLocked(!timeSync.isOn());

@@ -12,8 +12,8 @@
 // A mode is an entry of modes(): its name, how it is turned on (keys typed, an option set
 // before the player starts, widgets clicked) and what it may change in the picture places:
 //   Changes::nothing     it draws over the pictures or beside them (the PSNR readout and
-//                        strip, an overlay opened and closed): every place holds exactly
-//                        the pixels it holds in the same case with the mode off;
+//                        strip, an overlay opened and closed, the scopes): every place holds
+//                        exactly the pixels it holds in the same case with the mode off;
 //   Changes::resampling  the same pictures, scaled from the full frames (the pixel
 //                        readout needs them): the same within resampling;
 //   Changes::region      the part of each frame shown (zoom): the places show the right
@@ -113,6 +113,8 @@ const std::vector<Mode>& modes() {
          untilLinedUp,
          true,
          "t (time lock)"},
+        // Drawn over the lower part of each picture place, from the decoded frames.
+        {"g (waveform scopes)", "g", {}, {}, Changes::nothing, "waveform"},
     };
     return all;
 }
