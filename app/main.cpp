@@ -83,5 +83,7 @@ int main(int argc, char** argv) {
     if (!options.renditions.empty())
         choice.morePaths.assign(options.renditions.begin() + 1, options.renditions.end());
     choice.views = options.views;
+    choice.toneCurve = options.toneCurve;
+    choice.scopes = options.scopes;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

@@ -103,25 +103,26 @@ cv::Mat playSymbol(int width, int height) {
     return picture;
 }
 
-/// The help picture: the program's name (when `withTitle`), what it is for (when
-/// `withPurpose`), then every key and control, each row `pitch` pixels below the one
-/// before. 800 pixels wide, as the overlay shows it; `bottom` is where the text ends.
-cv::Mat helpPicture(float pitch, bool withPurpose, bool withTitle, float& bottom) {
-    kit::TrueTypeFont title, heading, body;
+/// The help picture: what the program is for (when `withPurpose`), then every key
+/// and control in two columns, read down the left one first: each row's text wrapped
+/// beside its name, its lines `pitch` pixels apart. 800 pixels wide, as the overlay shows
+/// it; `bottom` is where the text of the fuller column ends (past the picture's height
+/// when the rows do not fit).
+cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
+    kit::TrueTypeFont title, heading, names, body;
     if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
-        !body.load(fontFolder + "DejaVuSans.ttf", 11, true, true, false, 0, 96))
+        !names.load(fontFolder + "DejaVuSans-Bold.ttf", 11, true, true, false, 0, 96) ||
+        !body.load(fontFolder + "DejaVuSans.ttf", 10, true, true, false, 0, 96))
         return {};
-    const int width = 800, height = 480, margin = 28;
+    const int width = 800, height = 480, margin = 24, gutter = 20;
+    const float columnWidth = (width - 2 * margin - gutter) / 2.0f;
     const cv::Vec3b white(245, 245, 245), grey(190, 190, 190), accent(90, 200, 255);
     cv::Mat picture(height, width, CV_8UC3, cv::Scalar(38, 34, 30));
 
-    float y = margin;
-    if (withTitle) {
-        y += 24;
-        drawText(picture, title, "framepair", margin, y, white);
-        y += 26;
-    }
+    float y = margin + 24;
+    drawText(picture, title, "framepair", margin, y, white);
+    y += 26;
     if (withPurpose) {
         for (const std::string& line : wrap(body, framepair::purposeText(), width - 2 * margin)) {
             drawText(picture, body, line, margin, y, grey);
@@ -129,44 +130,69 @@ cv::Mat helpPicture(float pitch, bool withPurpose, bool withTitle, float& bottom
         }
     }
 
-    float columnWidth = 0;
-    for (const auto* table : {&framepair::keyHelp(), &framepair::controlHelp()})
-        for (const auto& row : *table)
-            columnWidth = std::max(columnWidth, textWidth(heading, row.control));
+    // Rows flow down the left column, then the right one; a heading stays with its first row.
+    const float top = y, limit = height - 8;
+    float x = margin;
+    bottom = y;
+    auto fitInColumn = [&](bool heading, float needed) {
+        if (y + needed > limit && x == margin) {
+            x = margin + columnWidth + gutter;
+            y = heading ? top : top + 24;  // rows level with the left column's
+        }
+    };
+    // A row's name and text are each wrapped to their part of the column; the lines of one
+    // row stand closer than the rows.
+    const float linePitch = std::min(pitch, 12.0f), nameLimit = 120;
     auto section = [&](const std::string& name, const std::vector<framepair::ControlHelp>& rows) {
-        y += 18;
-        drawText(picture, heading, name, margin, y, accent);
-        y += 6;
+        float nameWidth = 0;
+        for (const auto& row : rows)
+            for (const std::string& line : wrap(names, row.control, nameLimit))
+                nameWidth = std::max(nameWidth, textWidth(names, line));
+        const float actionX = 8 + nameWidth + 10, actionWidth = columnWidth - actionX;
+        bool first = true;
         for (const auto& row : rows) {
-            y += pitch;
-            drawText(picture, heading, row.control, margin + 12, y, white);
-            drawText(picture, body, row.action, margin + 36 + columnWidth, y, grey);
+            const std::vector<std::string> nameLines = wrap(names, row.control, nameLimit);
+            const std::vector<std::string> lines = wrap(body, row.action, actionWidth);
+            const float rowHeight =
+                pitch +
+                linePitch * static_cast<float>(std::max(nameLines.size(), lines.size()) - 1);
+            fitInColumn(first, first ? 24 + rowHeight : rowHeight);
+            if (first) {
+                y += 18;
+                drawText(picture, heading, name, x, y, accent);
+                y += 6;
+                first = false;
+            }
+            const float rowTop = y + pitch;
+            for (std::size_t i = 0; i < nameLines.size(); ++i)
+                drawText(picture, names, nameLines[i], x + 8, rowTop + linePitch * i, white);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                drawText(picture, body, lines[i], x + actionX, rowTop + linePitch * i, grey);
+            y += rowHeight;
+            bottom = std::max(bottom, y);
         }
         y += 2;
     };
     section("Keys", framepair::keyHelp());
     section("Controls", framepair::controlHelp());
-    bottom = y;
     return picture;
 }
 
 /// The help picture with the rows as far apart as the picture's height allows (the
 /// overlay's panel holds no taller picture); when the keys and controls need the
-/// room, the line on what the program is for gives way first, then the program's name.
+/// room, the line on what the program is for gives way first.
 cv::Mat helpPicture() {
     constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 12, height = 480;
     float bottom = 0;
-    for (bool withTitle : {true, false})
-        for (bool withPurpose : {true, false}) {
-            if (!withTitle && withPurpose) continue;
-            const float lowest = withPurpose ? narrowestPitch : tightestPitch;
-            for (float pitch = widestPitch; pitch >= lowest; pitch -= 0.5f) {
-                cv::Mat picture = helpPicture(pitch, withPurpose, withTitle, bottom);
-                if (picture.empty() || bottom <= height - 8) return picture;
-            }
+    for (bool withPurpose : {true, false}) {
+        const float lowest = withPurpose ? narrowestPitch : tightestPitch;
+        for (float pitch = widestPitch; pitch >= lowest; pitch -= 0.5f) {
+            cv::Mat picture = helpPicture(pitch, withPurpose, bottom);
+            if (picture.empty() || bottom <= height - 8) return picture;
         }
+    }
     std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
-    return helpPicture(tightestPitch, false, false, bottom);
+    return helpPicture(tightestPitch, false, bottom);
 }
 
 }  // namespace

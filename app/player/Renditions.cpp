@@ -15,7 +15,7 @@ namespace framepair {
 
 bool ComparisonApp::openRendition(VideoLane& lane) {
     const std::string path = lane.filePath;
-    if (!lane.open(path, ReadAhead::kRunsHeld * largestSpeedStep())) {
+    if (!lane.open(path, ReadAhead::kRunsHeld * largestSpeedStep(), choice.toneCurve)) {
         std::cout << "rendition " << path << " cannot be read: " << lane.source.openError()
                   << std::endl;
         lane.close();
@@ -49,11 +49,14 @@ bool ComparisonApp::showRendition(int number) {
     recentlyShown.insert(recentlyShown.begin(), index);
     closeRenditionsBeyondBound();
 
+    // The tone curve chosen while it was hidden.
+    if (video2().source.toneCurve() != choice.toneCurve) video2().setToneCurve(choice.toneCurve);
     // Its pictures may have other proportions and its count another length.
     layoutPanels();
     fitPicturesToDisplay();
     video2().showAt(video1.shownFrame());
     followFrameMap();  // a rendition with a frame map of its own shows its mapped frame
+    if (scopeKind) setScopes(scopeKind);  // the scopes of the rendition shown
     // A panel shown again is drawn last: the help overlay goes back on top of it.
     if (aboutPanel && aboutPanel->isVisible()) {
         aboutPanel->setVisible(false);
