@@ -104,6 +104,19 @@ const std::vector<Mode>& modes() {
         {"y (Y plane alone)", "y", {}, {}, Changes::look},
         // HDR video's pictures are those of another curve; standard range ones stay.
         {"c (next tone curve)", "c", {}, {}, Changes::look},
+        // Video 2 is the second of two renditions, the same file again (data/video/b.mp4):
+        // the views and modes follow the rendition shown (switched to before "o", which
+        // then lines up the rendition shown).
+        {"Tab (video 2's second rendition)",
+         "\t",
+         [](framepair::VideoChoice& c) { c.morePaths = {"data/video/b.mp4"}; },
+         {},
+         Changes::nothing,
+         "",
+         {},
+         false,
+         "",
+         "| 2/2 b.mp4 "},
         // "t" ends a frame map (time lock moves video 2 by its own clock).
         {"o (offset or frame map)",
          "o",
@@ -116,18 +129,6 @@ const std::vector<Mode>& modes() {
          "t (time lock)"},
         // Drawn over the lower part of each picture place, from the decoded frames.
         {"g (waveform scopes)", "g", {}, {}, Changes::nothing, "waveform"},
-        // Video 2 is the second of two renditions, the same file again (data/video/b.mp4):
-        // the views and modes follow the rendition shown.
-        {"Tab (video 2's second rendition)",
-         "\t",
-         [](framepair::VideoChoice& c) { c.morePaths = {"data/video/b.mp4"}; },
-         {},
-         Changes::nothing,
-         "",
-         {},
-         false,
-         "",
-         "| 2/2 b.mp4 "},
     };
     return all;
 }
