@@ -2,6 +2,8 @@
 // are decoded, the lines written in frame order.
 #include "app/batch/MetricsBatch.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,12 +41,20 @@ std::string similarity(double value) {
     return text;
 }
 
+/// The cores this process may run on (fewer than the machine's under taskset or a
+/// container's limit): one measuring thread each.
+int coresAvailable() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 /// Reads pairs on demand and measures them on worker threads; the results come out in
 /// the order the pairs were read.
 class PairMeasurer {
 public:
     explicit PairMeasurer(metrics::FramePairs& pairs) : pairs_(pairs) {
-        const int workers = std::max(1u, std::thread::hardware_concurrency());
+        const int workers = coresAvailable();
         for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     }
     ~PairMeasurer() {
@@ -148,6 +158,10 @@ std::string where(const PairScore& s) {
            std::to_string(s.frame2) + ")";
 }
 
+// Frames each video is decoded ahead of the pairs measured: enough for a decoder not to
+// wait while a pair's measuring runs late.
+constexpr int kDecodedAhead = 3;
+
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -194,6 +208,8 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
     std::ostream& lines = csvPath.empty() ? out : csvFile;
     lines << "frame1,frame2,psnr_y,psnr,ssim\n";
 
+    // Each file decoded on a thread of its own while the pairs read are measured.
+    pairs.readAhead(kDecodedAhead);
     Summary summary;
     const int total = end - first;
     auto lastProgress = std::chrono::steady_clock::now();
