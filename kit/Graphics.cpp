@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "kit/Image.h"
 #include "kit/Renderer.h"
 
@@ -63,6 +65,16 @@ void drawRect(float x, float y, float width, float height) {
         r.y -= height * 0.5f;
     }
     renderer().rect(r, style.color, style.filled, style.lineWidth);
+}
+
+void drawDifference(const Image& a, const Image& b, float x, float y, float width, float height,
+                    int gain) {
+    renderer().difference(a, b, Rectangle{x, y, width, height}, gain);
+}
+
+void differencePixels(const cv::Mat& a, const cv::Mat& b, int gain, cv::Mat& out) {
+    cv::absdiff(a, b, out);
+    if (gain != 1) out.convertTo(out, out.type(), gain);  // saturates at 255
 }
 
 void pushAttributes() { renderer().pushAttributes(); }
