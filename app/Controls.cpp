@@ -14,7 +14,7 @@ const std::vector<ControlHelp>& keyHelp() {
         {"w", "next faster speed"},
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
-        {"o", "find the offset at which video 2 best matches video 1 and move video 2 there"},
+        {"o", "line video 2 up with video 1: one offset, or a frame map across edits"},
         {"m", "show or hide the PSNR and SSIM of the frames shown and the PSNR strip"},
         {"n / b", "both videos to the lowest PSNR of the strip in the next / previous 10 seconds"},
         {"arrow keys", "move the slider under the pointer by one frame"},

@@ -84,6 +84,9 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--metrics",
          "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
         {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
+        {"--map FILE",
+         "with --align: write the frame map there (frame1,frame2 a line, -1: not in video 2); "
+         "with --metrics: measure only the pairs of that map"},
         {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
         // Raw video files (.yuv, .rgb, .nv12, ...) say these in their names, or here.
         {"--size WxH", "raw files whose names give no size: the picture size, as in 1920x1080"},
@@ -101,8 +104,8 @@ std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
         "                 [--view side|wipe|difference] [--wipe F] [--zoom F]\n"
-        "       framepair --align VIDEO1 VIDEO2\n"
-        "       framepair --metrics VIDEO1 VIDEO2 [--offset N] [--csv FILE]\n"
+        "       framepair --align VIDEO1 VIDEO2 [--map FILE]\n"
+        "       framepair --metrics VIDEO1 VIDEO2 [--offset N | --map FILE] [--csv FILE]\n"
         "       framepair RAW1.yuv RAW2.yuv [--size WxH] [--pixel-format NAME] [--rate R]\n"
         "       framepair --help | --version\n"
         "\n"
@@ -150,6 +153,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || !parseOffset(text, o.offset))
                 return fail("--offset needs a whole number of frames, as in --offset -3");
             offsetGiven = true;
+        } else if (arg == "--map") {
+            if (!value(o.mapPath) || o.mapPath.empty()) return fail("--map needs a file name");
         } else if (arg == "--csv") {
             if (!value(o.csvPath) || o.csvPath.empty()) return fail("--csv needs a file name");
         } else if (arg == "--snapshot") {
@@ -213,6 +218,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (!o.snapshotPath.empty() || o.startFrames)
             return fail("--align opens no window: it goes with two videos alone");
     }
+    if (!o.mapPath.empty() && !o.alignOnly && !o.metrics)
+        return fail("--map goes with --align (which writes it) or --metrics (which reads it)");
+    if (!o.mapPath.empty() && offsetGiven)
+        return fail("--map and --offset do not go together: the map gives every pair");
     if ((offsetGiven || !o.csvPath.empty()) && !o.metrics)
         return fail(std::string(offsetGiven ? "--offset" : "--csv") + " goes with --metrics");
     if (o.metrics && o.video1.empty()) return fail("--metrics needs two videos");

@@ -27,6 +27,7 @@ struct Options {
     bool timeLocked = false;  ///< --sync time
     // Alignment without a window: --align A B prints the offset of B against A.
     bool alignOnly = false;
+    std::string mapPath;  ///< --map FILE: --align writes the frame map there, --metrics reads it
     video::RawOptions
         raw;  ///< --size, --pixel-format, --rate: for raw files whose names do not say
 };

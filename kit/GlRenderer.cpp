@@ -232,7 +232,8 @@ void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, 
     if (pixelsA.size() != pixelsB.size() || pixelsA.type() != pixelsB.type()) return;
     const Color white(255, 255, 255, 255);
     if (!differenceProgram_) {  // made on the processor and drawn as a picture
-        cv::Mat pixels;
+        // The image's previous buffer comes back in `pixels`, to be written over next time.
+        cv::Mat& pixels = differenceScratch_;
         differencePixels(pixelsA, pixelsB, gain, pixels);
         if (hasAlpha(a.format())) {  // opaque: the alpha of a difference means nothing
             const cv::Mat opaque(pixels.size(), CV_8UC1, cv::Scalar(255));

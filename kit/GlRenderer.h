@@ -31,6 +31,7 @@ private:
     unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs
     unsigned differenceProgram_ = 0;   // the same
     Image differenceFallback_;         // the difference made on the processor, without the program
+    cv::Mat differenceScratch_;        // and the buffer it is made in
 };
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include "kit/Graphics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -73,8 +75,23 @@ void drawDifference(const Image& a, const Image& b, float x, float y, float widt
 }
 
 void differencePixels(const cv::Mat& a, const cv::Mat& b, int gain, cv::Mat& out) {
-    cv::absdiff(a, b, out);
-    if (gain != 1) out.convertTo(out, out.type(), gain);  // saturates at 255
+    if (a.empty() || a.size() != b.size() || a.type() != b.type() || a.depth() != CV_8U) {
+        out.release();
+        return;
+    }
+    out.create(a.size(), a.type());
+    // One pass, in integers (a plain loop the compiler vectorises): where a difference and
+    // then a scaling took two, the second in floating point.
+    const int values = a.cols * a.channels();
+    for (int y = 0; y < a.rows; ++y) {
+        const std::uint8_t* rowA = a.ptr(y);
+        const std::uint8_t* rowB = b.ptr(y);
+        std::uint8_t* row = out.ptr(y);
+        for (int x = 0; x < values; ++x) {
+            const int difference = rowA[x] > rowB[x] ? rowA[x] - rowB[x] : rowB[x] - rowA[x];
+            row[x] = static_cast<std::uint8_t>(std::min(255, difference * gain));
+        }
+    }
 }
 
 void pushAttributes() { renderer().pushAttributes(); }

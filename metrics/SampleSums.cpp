@@ -1,5 +1,6 @@
 // The loops are written once, as plain loops the compiler vectorises, and built twice: for
-// the x86-64 baseline (SSE2) and for AVX2, chosen at run time. No fused multiply-add (the
+// the x86-64 baseline (SSE2) and for AVX2, chosen at run time; the block sums, which the
+// compiler vectorises poorly, have AVX2 code of their own. No fused multiply-add (the
 // library is built with -ffp-contract=off): both builds round every step alike.
 #include "metrics/SampleSums.h"
 
@@ -7,6 +8,7 @@
 
 #define FRAMEPAIR_INLINE inline __attribute__((always_inline))
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #define FRAMEPAIR_AVX2 __attribute__((target("avx2")))
 #define FRAMEPAIR_HAS_AVX2 1
 #else
@@ -107,9 +109,44 @@ void windowSsimsPlain(const BlockSums& above, const BlockSums& below, int window
 FRAMEPAIR_AVX2 uint64_t squaredDifferencesAvx2(const uint16_t* a, const uint16_t* b, int count) {
     return squaredDifferencesOf(a, b, count);
 }
+// Adds the neighbouring lanes of x and of y, and stores x's four sums at `toX`, y's at `toY`.
+FRAMEPAIR_AVX2 inline void storeBlockPairs(__m256i x, __m256i y, int32_t* toX, int32_t* toY) {
+    // [x's first two, y's first two | x's last two, y's last two] put in order.
+    const __m256i sums = _mm256_permute4x64_epi64(_mm256_hadd_epi32(x, y), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(toX), _mm256_castsi256_si128(sums));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(toY), _mm256_extracti128_si256(sums, 1));
+}
+
+// Four blocks (16 columns) at a time: vpmaddwd multiplies 16-bit samples and adds each
+// two neighbours' products into 32 bits, so a block's sums are two lanes, added at the
+// end. The blocks left over go through the plain loops.
 FRAMEPAIR_AVX2 void blockSumsAvx2(const uint16_t* const rowsA[4], const uint16_t* const rowsB[4],
                                   int blocks, const BlockSums& out) {
-    blockSumsOf(rowsA, rowsB, blocks, out);
+    const __m256i ones = _mm256_set1_epi16(1);
+    int block = 0;
+    for (; block + 4 <= blocks; block += 4) {
+        __m256i a = _mm256_setzero_si256(), b = a, squares = a, products = a;
+        for (int r = 0; r < 4; ++r) {
+            const __m256i p =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowsA[r] + 4 * block));
+            const __m256i q =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowsB[r] + 4 * block));
+            a = _mm256_add_epi32(a, _mm256_madd_epi16(p, ones));
+            b = _mm256_add_epi32(b, _mm256_madd_epi16(q, ones));
+            squares = _mm256_add_epi32(
+                squares, _mm256_add_epi32(_mm256_madd_epi16(p, p), _mm256_madd_epi16(q, q)));
+            products = _mm256_add_epi32(products, _mm256_madd_epi16(p, q));
+        }
+        storeBlockPairs(a, b, out.a + block, out.b + block);
+        storeBlockPairs(squares, products, out.squares + block, out.products + block);
+    }
+    if (block == blocks) return;
+    const uint16_t* restA[4] = {rowsA[0] + 4 * block, rowsA[1] + 4 * block, rowsA[2] + 4 * block,
+                                rowsA[3] + 4 * block};
+    const uint16_t* restB[4] = {rowsB[0] + 4 * block, rowsB[1] + 4 * block, rowsB[2] + 4 * block,
+                                rowsB[3] + 4 * block};
+    blockSumsOf(restA, restB, blocks - block,
+                {out.a + block, out.b + block, out.squares + block, out.products + block});
 }
 FRAMEPAIR_AVX2 void windowSsimsAvx2(const BlockSums& above, const BlockSums& below, int windows,
                                     double maxValue, double* out) {

@@ -4,6 +4,7 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include "align/FrameMap.h"
 #include "app/lanes/ReadAhead.h"
 #include "kit/Image.h"
 #include "kit/Rectangle.h"
@@ -39,7 +40,10 @@ struct VideoLane {
     ReadAhead readAhead;
     cv::Mat decodedFrame;
     kit::Image picture;
-    kit::Rectangle placed;                  ///< where the picture is drawn
+    kit::Rectangle placed;  ///< where the picture is drawn
+    /// Video 2's frame map against video 1 ("o" on an edited pair): which frame the lane
+    /// shows with each of video 1's. Null: the lane keeps a plain offset.
+    std::shared_ptr<const align::FrameMap> frameMap;
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
 
     /// The names of the lane's play toggle and slider.

@@ -210,6 +210,7 @@ void ComparisonApp::draw() {
         drawMetrics();
         drawStrip();
     }
+    drawAlignmentNotes();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

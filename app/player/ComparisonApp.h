@@ -90,6 +90,8 @@ public:
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
     bool isTimeLocked() const { return timeSync.isOn(); }
+    /// Video 2 follows a frame map (found by "o" on an edited pair).
+    bool isMapped() const { return video2.frameMap != nullptr; }
 
     /// Time-locked play: the main timeline moves in time and each video shows
     /// its frame at that time plus its offset; off, both move by frames.
@@ -148,6 +150,17 @@ private:
     /// video 2 there once it is found (video 1 stays where it is).
     void startAlignment();
     void finishAlignment();
+    // Following the frame map (FrameMapFollow.cpp).
+    /// Video 2 takes the frame map found by "o" and goes to the frame it gives.
+    void adoptFrameMap(std::shared_ptr<const align::FrameMap> map);
+    /// Back to a plain offset between the videos, saying why.
+    void dropFrameMap(const std::string& why);
+    /// The frame video 2 shows with video 1's `frame1` under the map.
+    int mappedFrame(int frame1) const;
+    /// Video 2 to the frame the map gives for the frame video 1 shows.
+    void followFrameMap();
+    /// The map's note over video 2 (a frame it does not have) and the search's progress.
+    void drawAlignmentNotes();
     /// The keys of the views, zoom and readout; false for any other key (ViewInput.cpp).
     bool viewKeyPressed(int key);
     /// The readout for the pointer, while the sources are idle.
@@ -158,6 +171,11 @@ private:
     // The quality strip (QualityStripView.cpp).
     /// The pair each position of the main timeline shows with the offset now.
     std::vector<QualityStrip::Pair> stripPairs();
+    /// Video 2's frame for video 1's `frame1` under the map; -1 where it has none.
+    int mappedPair(int frame1) const;
+    /// What the map says of each position of the main timeline, for the strip.
+    enum class MapMark : unsigned char { none, notInVideo1Before, notInVideo2 };
+    std::vector<MapMark> stripMapMarks();
     /// After a change of offset: measures the strip anew (or, hidden, drops its values).
     void refreshStrip();
     void drawStrip();
@@ -193,6 +211,7 @@ private:
     TimeSync timeSync;
     WindowTitle windowTitle;
     AlignTask alignTask;
+    std::unique_ptr<kit::TrueTypeFont> noteFont;  ///< the alignment's notes over video 2
     PictureViews views;
     ViewPlaces viewPlaces;
     bool metricsShown = false;

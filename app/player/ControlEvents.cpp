@@ -57,23 +57,31 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     if (name == "TIME: ") {
         const float moved = timeSlider->getRangeValue() - mainPosition;
         for (VideoLane* lane : lanes()) {
+            if (lane->frameMap) continue;  // it follows video 1 through the map
             const float before = lane->slider->getRangeValue();
             nudgeSlider(lane->slider, moved);
             // A video held at its end moves less than the timeline: the offset changes.
             if (std::fabs(lane->slider->getRangeValue() - before - moved) > 0.01f)
                 stripStale = true;
         }
+        if (isMapped())
+            video2.slider->setValue(static_cast<float>(mappedFrame(video1.shownFrame())));
         for (VideoLane* lane : lanes()) lane->seek(lane->shownFrame());
         mainPosition = timeSlider->getRangeValue();
         return;
     }
     for (VideoLane* lane : lanes()) {
         if (name == lane->sliderName()) {
+            // Video 2 moved on its own leaves the map; video 1 moved takes video 2 along.
+            if (lane->frameMap) dropFrameMap("video 2 moved on its own");
             lane->seek(lane->shownFrame());
+            followFrameMap();
             stripStale = true;
             return;
         }
         if (name == lane->playToggleName()) {
+            if (!mainPlaying && lane->frameMap && valueOf(widget))
+                dropFrameMap("video 2 plays on its own");
             if (!mainPlaying)
                 lane->playing = valueOf(widget);
             else
