@@ -281,7 +281,7 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
                 differencePicture(part1_, part2_, gain_, mixed_);
                 showMade(mixed_, secondImage_);
             } else if (!secondIsLanes_) {
-                show(part2_, secondImage_);
+                showMade(part2_, secondImage_);  // made for the view alone: no copy
             }
             break;
         }
