@@ -81,6 +81,13 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--view side|wipe|difference", "start with that view of the pictures (default side)"},
         {"--wipe F", "start the wipe's divider at fraction F of the picture's width (0 to 1)"},
         {"--zoom F", "start zoomed by F (1 to 64) about the centre of the pictures"},
+        {"--tonemap CURVE",
+         "HDR video (PQ, HLG) tone-mapped to standard range with hable, mobius, reinhard, clip, "
+         "linear, or none (the signal as it is); default " +
+             std::string(video::toneCurveName(video::kDefaultToneCurve)) +
+             ", closest to an SDR grade (\"c\" cycles)"},
+        {"--scopes waveform|vectorscope|histogram",
+         "start with that scope of both videos shown under the pictures (\"g\" switches)"},
         {"--metrics",
          "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
         {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
@@ -103,7 +110,8 @@ const std::vector<ControlHelp>& optionHelp() {
 std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
-        "                 [--view side|wipe|difference] [--wipe F] [--zoom F]\n"
+        "                 [--view side|wipe|difference] [--wipe F] [--zoom F] [--tonemap CURVE]\n"
+        "                 [--scopes waveform|vectorscope|histogram]\n"
         "       framepair --align VIDEO1 VIDEO2 [--map FILE]\n"
         "       framepair --metrics VIDEO1 VIDEO2 [--offset N | --map FILE] [--csv FILE]\n"
         "       framepair RAW1.yuv RAW2.yuv [--size WxH] [--pixel-format NAME] [--rate R]\n"
@@ -176,6 +184,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || (text != "frame" && text != "time"))
                 return fail("--sync needs frame or time");
             o.timeLocked = text == "time";
+        } else if (arg == "--tonemap") {
+            const std::optional<video::ToneCurve> curve =
+                value(text) ? video::toneCurveNamed(text) : std::nullopt;
+            if (!curve)
+                return fail("--tonemap needs hable, mobius, reinhard, clip, linear or none");
+            o.toneCurve = *curve;
         } else if (arg == "--view") {
             const std::optional<ViewKind> view = value(text) ? viewNamed(text) : std::nullopt;
             if (!view) return fail("--view needs side, wipe or difference");
@@ -183,6 +197,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--wipe") {
             if (!value(text) || !parseNumber(text, 0, 1, o.views.wipe))
                 return fail("--wipe needs a fraction from 0 to 1, as in --wipe 0.25");
+        } else if (arg == "--scopes") {
+            o.scopes = value(text) ? video::scopeNamed(text) : std::nullopt;
+            if (!o.scopes) return fail("--scopes needs waveform, vectorscope or histogram");
         } else if (arg == "--zoom") {
             if (!value(text) || !parseNumber(text, Zoom::minimum, Zoom::maximum, o.views.zoom))
                 return fail("--zoom needs a factor from 1 to 64, as in --zoom 4");

@@ -78,5 +78,7 @@ int main(int argc, char** argv) {
     VideoChoice choice{options.video1, options.video2, options.startFrames};
     choice.timeLocked = options.timeLocked;
     choice.views = options.views;
+    choice.toneCurve = options.toneCurve;
+    choice.scopes = options.scopes;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

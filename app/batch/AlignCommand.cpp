@@ -10,6 +10,7 @@
 
 #include "align/MapVideos.h"
 #include "align/Offset.h"
+#include "video/InputFile.h"
 
 namespace framepair {
 
@@ -81,6 +82,12 @@ int mapCommand(const std::string& video1, const std::string& video2, const std::
 }  // namespace
 
 int alignCommand(const std::string& video1, const std::string& video2, const std::string& mapPath) {
+    // What a file says of itself as it opens (a raw file cut short), as --metrics says it.
+    for (const std::string* path : {&video1, &video2}) {
+        video::InputFile input;
+        if (input.open(*path) && !input.notice().empty())
+            std::cerr << "framepair: " << *path << ": " << input.notice() << std::endl;
+    }
     const std::atomic<bool> never{false};
     // Progress rewrites one line of the terminal; in a file or a pipe it would only clutter.
     const bool showProgress = isatty(STDERR_FILENO);

@@ -72,12 +72,14 @@ void ComparisonApp::drawAlignmentNotes() {
     const float x = video2.placed.x + margin, baseline = video2.placed.y + margin + 16;
     const kit::Rectangle box = noteFont->getStringBoundingBox(text, x, baseline);
     kit::pushStyle();
+    kit::pushAttributes();  // the blending goes with the note
     kit::enableAlphaBlending();
     kit::fill();
     kit::setColor(kit::Color(0, 0, 0, 170));
     kit::drawRect(box.x - margin / 2, box.y - margin / 2, box.width + margin, box.height + margin);
     kit::setColor(kit::Color(255, 220, 120, 255));
     noteFont->drawString(text, x, baseline);
+    kit::popAttributes();
     kit::popStyle();
 }
 

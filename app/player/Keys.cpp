@@ -53,15 +53,27 @@ void ComparisonApp::keyPressed(int key) {
             radio->reportOwnChange();
             break;
         // Inspecting the pair: saving it, and locking the main timeline in time.
-        case 'f': saveShownPair(video1, video2); break;
+        case 'f':
+            saveShownPair(video1, video2, scopeKind, {scopeCrop(video1), scopeCrop(video2)});
+            break;
+        case 'g': cycleScopes(); break;
         case 't':
             if (!timeSync.isOn()) dropFrameMap("time-locked play");
             setTimeLocked(!timeSync.isOn());
             std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
             break;
         case 'o': startAlignment(); break;
+        case 'c':
+            setToneCurve(video::nextToneCurve(choice.toneCurve));
+            std::cout << "tone mapping: " << video::toneCurveName(choice.toneCurve) << std::endl;
+            break;
         default: break;  // every other key is the panels' and the kit's
     }
+}
+
+void ComparisonApp::setToneCurve(video::ToneCurve curve) {
+    choice.toneCurve = curve;
+    for (VideoLane* lane : lanes()) lane->setToneCurve(curve);
 }
 
 void ComparisonApp::startAlignment() {

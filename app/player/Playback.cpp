@@ -44,7 +44,7 @@ void ComparisonApp::playMain() {
     }
     for (Step& step : steps)
         if (step.moves && step.lane.readAhead.holds(step.lane.shownFrame() + 1, step.count))
-            step.read = step.lane.readAhead.take(step.lane.decodedFrame);
+            step.read = step.lane.readAhead.take(step.lane.decodedFrame, &step.lane.shownAsDecoded);
 
     // Every slider moves by the same number of frames from its own value, so the
     // offsets between the videos and the timeline hold even between two frames.
@@ -101,6 +101,7 @@ void ComparisonApp::update() {
     if (mainPlaying) {
         updateReadout();  // before the next frames are read ahead from the sources
         playMain();
+        requestScopes();
         refreshStrip();
         return;
     }
@@ -114,6 +115,7 @@ void ComparisonApp::update() {
             lane->convertAgain();  // not stretched from the old size until the next frame
     }
     updateReadout();
+    requestScopes();
     refreshStrip();
 }
 
