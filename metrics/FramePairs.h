@@ -39,7 +39,7 @@ public:
     // frames ahead of the pairs read (0: each read() decodes its pair, as without this).
     // For reading a whole file: the frames read ahead are decoded for nothing when reading
     // stops, or a seek() or readPair() comes. The planes handed out are then the threads'
-    // own buffers, swapped with those passed in, so pass the same planes every call.
+    // buffers, swapped with those passed in (whose buffers are used for later frames).
     void readAhead(int frames) { readAhead_ = frames; }
 
     // Video 1 frame `frame1` and video 2 frame `frame2`, each file read on from where it
