@@ -2,6 +2,12 @@
 
 #include <GL/glew.h>
 
+#include <opencv2/core.hpp>
+
+#include <string>
+#include <utility>
+
+#include "kit/Graphics.h"
 #include "kit/Image.h"
 #include "kit/TrueTypeFont.h"
 
@@ -81,17 +87,13 @@ void color(Color c) { glColor4ub(c.r, c.g, c.b, c.a); }
 /// is ready in about 2 ms, where compiling the same in GLSL takes a software renderer
 /// 25-30 ms before the first picture. 0 when the driver has no fragment programs
 /// (fixed-function texturing is then used).
-GLuint makeTextureCopyProgram() {
+GLuint makeFragmentProgram(const std::string& source) {
     if (!GLEW_ARB_fragment_program) return 0;
-    static const char source[] =
-        "!!ARBfp1.0\n"
-        "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
-        "END\n";
     GLuint program = 0;
     glGenProgramsARB(1, &program);
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
-    glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, sizeof source - 1,
-                       source);
+    glProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                       static_cast<GLsizei>(source.size()), source.data());
     GLint errorPosition = -1;
     glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorPosition);
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, 0);
@@ -100,9 +102,50 @@ GLuint makeTextureCopyProgram() {
     return 0;
 }
 
+GLuint makeTextureCopyProgram() {
+    return makeFragmentProgram(
+        "!!ARBfp1.0\n"
+        "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
+        "END\n");
+}
+
+/// The difference view's picture in one pass: |a - b| per channel times the gain
+/// (program.local[0], 0 for alpha), clamped to 1, opaque. Texels are exact multiples of
+/// 1/255 and the result is rounded to the nearest 1/255, so every pixel is the one the
+/// processor computes in integers.
+GLuint makeDifferenceProgram() {
+    return makeFragmentProgram(
+        "!!ARBfp1.0\n"
+        "PARAM gain = program.local[0];\n"
+        "PARAM opaque = {0, 0, 0, 1};\n"
+        "TEMP a, b;\n"
+        "TEX a, fragment.texcoord[0], texture[0], 2D;\n"
+        "TEX b, fragment.texcoord[0], texture[1], 2D;\n"
+        "SUB a, a, b;\n"
+        "ABS a, a;\n"
+        "MUL_SAT a, a, gain;\n"
+        "ADD result.color, a, opaque;\n"
+        "END\n");
+}
+
+/// The textured quad of a picture drawn into `place`.
+void quad(const Rectangle& place) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(place.x, place.y);
+    glTexCoord2f(1, 0);
+    glVertex2f(place.x + place.width, place.y);
+    glTexCoord2f(1, 1);
+    glVertex2f(place.x + place.width, place.y + place.height);
+    glTexCoord2f(0, 1);
+    glVertex2f(place.x, place.y + place.height);
+    glEnd();
+}
+
 }  // namespace
 
-GlRenderer::GlRenderer() : textureCopyProgram_(makeTextureCopyProgram()) {
+GlRenderer::GlRenderer()
+    : textureCopyProgram_(makeTextureCopyProgram()), differenceProgram_(makeDifferenceProgram()) {
     contextAlive = true;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -178,17 +221,47 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
         glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, textureCopyProgram_);
         glEnable(GL_FRAGMENT_PROGRAM_ARB);
     }
-    const Rectangle& place = exact ? *exact : r;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(place.x, place.y);
-    glTexCoord2f(1, 0);
-    glVertex2f(place.x + place.width, place.y);
-    glTexCoord2f(1, 1);
-    glVertex2f(place.x + place.width, place.y + place.height);
-    glTexCoord2f(0, 1);
-    glVertex2f(place.x, place.y + place.height);
-    glEnd();
+    quad(exact ? *exact : r);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+}
+
+void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, int gain) {
+    if (!a.isAllocated() || !b.isAllocated()) return;
+    const cv::Mat &pixelsA = a.pixels(), &pixelsB = b.pixels();
+    if (pixelsA.size() != pixelsB.size() || pixelsA.type() != pixelsB.type()) return;
+    const Color white(255, 255, 255, 255);
+    if (!differenceProgram_) {  // made on the processor and drawn as a picture
+        // The image's previous buffer comes back in `pixels`, to be written over next time.
+        cv::Mat& pixels = differenceScratch_;
+        differencePixels(pixelsA, pixelsB, gain, pixels);
+        if (hasAlpha(a.format())) {  // opaque: the alpha of a difference means nothing
+            const cv::Mat opaque(pixels.size(), CV_8UC1, cv::Scalar(255));
+            const int toAlpha[] = {0, 3};
+            cv::mixChannels(&opaque, 1, &pixels, 1, toAlpha, 1);
+        }
+        differenceFallback_.adoptPixels(pixels, a.format());
+        image(differenceFallback_, r, white);
+        return;
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);  // opaque, whatever drawing before left on
+    const std::optional<Rectangle> exact = pixelForPixel(r, pixelsA.cols, pixelsA.rows);
+    const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
+    for (const auto& [unit, picture] : {std::pair{GL_TEXTURE1, &b}, std::pair{GL_TEXTURE0, &a}}) {
+        glActiveTexture(unit);
+        bindTexture(*picture, false);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    const float g = static_cast<float>(gain);
+    glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, differenceProgram_);
+    glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, g, g, g, 0);
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);  // disabled again by glPopAttrib()
+    quad(exact ? *exact : r);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
 }

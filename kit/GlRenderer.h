@@ -1,4 +1,5 @@
 #pragma once
+#include "Image.h"
 #include "Renderer.h"
 
 namespace kit {
@@ -17,6 +18,7 @@ public:
     void clear(Color c) override;
     void rect(const Rectangle& r, Color c, bool filled, float lineWidth) override;
     void image(const Image& img, const Rectangle& r, Color tint) override;
+    void difference(const Image& a, const Image& b, const Rectangle& r, int gain) override;
     void text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) override;
     void pushAttributes() override;
     void popAttributes() override;
@@ -27,6 +29,9 @@ public:
 
 private:
     unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs
+    unsigned differenceProgram_ = 0;   // the same
+    Image differenceFallback_;         // the difference made on the processor, without the program
+    cv::Mat differenceScratch_;        // and the buffer it is made in
 };
 
 }  // namespace kit

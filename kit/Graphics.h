@@ -1,4 +1,6 @@
 #pragma once
+#include <opencv2/core/mat.hpp>
+
 #include "Color.h"
 #include "Rectangle.h"
 
@@ -36,6 +38,13 @@ void setLineWidth(float width);
 /// A rectangle in the current colour and fill mode; with RectMode::center (x, y)
 /// is its centre.
 void drawRect(float x, float y, float width, float height);
+
+/// The difference of two pictures of one size and layout, |a - b| times gain per channel
+/// (at most 255), drawn opaque into the rectangle; see Renderer::difference.
+void drawDifference(const Image& a, const Image& b, float x, float y, float width, float height,
+                    int gain);
+/// The same on the processor: `out` gets the difference picture (in a's layout).
+void differencePixels(const cv::Mat& a, const cv::Mat& b, int gain, cv::Mat& out);
 
 /// Save and restore all attributes of the renderer.
 void pushAttributes();

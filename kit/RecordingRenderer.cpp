@@ -37,6 +37,16 @@ void RecordingRenderer::image(const Image& img, const Rectangle& r, Color tint) 
     record(call);
 }
 
+void RecordingRenderer::difference(const Image& a, const Image& b, const Rectangle& r, int gain) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::difference;
+    call.image = &a;
+    call.second = &b;
+    call.rect = r;
+    call.gain = gain;
+    record(call);
+}
+
 void RecordingRenderer::text(const TrueTypeFont& font, const std::string& s, float x, float y,
                              Color c) {
     DrawCall call;

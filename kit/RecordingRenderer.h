@@ -12,6 +12,7 @@ struct DrawCall {
         clear,
         rect,
         image,
+        difference,
         text,
         pushAttributes,
         popAttributes,
@@ -24,7 +25,9 @@ struct DrawCall {
     Rectangle rect;                      ///< rect and image: where
     bool filled = true;                  ///< rect
     float lineWidth = 1;                 ///< rect
-    const Image* image = nullptr;        ///< image
+    const Image* image = nullptr;        ///< image; difference: a
+    const Image* second = nullptr;       ///< difference: b
+    int gain = 1;                        ///< difference
     const TrueTypeFont* font = nullptr;  ///< text
     std::string text;                    ///< text
     float x = 0, y = 0;                  ///< text: left end and baseline
@@ -54,6 +57,7 @@ public:
     void clear(Color c) override;
     void rect(const Rectangle& r, Color c, bool filled, float lineWidth) override;
     void image(const Image& img, const Rectangle& r, Color tint) override;
+    void difference(const Image& a, const Image& b, const Rectangle& r, int gain) override;
     void text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) override;
     void pushAttributes() override;
     void popAttributes() override;

@@ -22,6 +22,9 @@ public:
     virtual void rect(const Rectangle& r, Color c, bool filled, float lineWidth) = 0;
     /// The whole image scaled into r, its pixels multiplied by tint.
     virtual void image(const Image& img, const Rectangle& r, Color tint) = 0;
+    /// The difference of two pictures of one size and pixel layout scaled into r: per
+    /// channel |a - b| times gain, at most 255, drawn opaque (differencePixels()).
+    virtual void difference(const Image& a, const Image& b, const Rectangle& r, int gain) = 0;
     /// A string with its left end at x and its baseline at y.
     virtual void text(const TrueTypeFont& font, const std::string& s, float x, float y,
                       Color c) = 0;
@@ -48,6 +51,7 @@ public:
     void clear(Color) override {}
     void rect(const Rectangle&, Color, bool, float) override {}
     void image(const Image&, const Rectangle&, Color) override {}
+    void difference(const Image&, const Image&, const Rectangle&, int) override {}
     void text(const TrueTypeFont&, const std::string&, float, float, Color) override {}
     void pushAttributes() override {}
     void popAttributes() override {}

@@ -20,6 +20,7 @@ bool deliver(video::VideoSource& source, int frame, int& delivered) {
 }  // namespace
 
 bool FramePairs::open(const std::string& path1, const std::string& path2) {
+    stopReading();
     error_.clear();
     // Read forward only: no pictures kept for stepping back.
     source1_.setKeepRecentFrames(false);
@@ -39,7 +40,34 @@ bool FramePairs::open(const std::string& path1, const std::string& path2) {
     return opened1 && opened2;
 }
 
+void FramePairs::stopReading() {
+    // Video 2's thread may be waiting for video 1's format: video 1's stops first.
+    decoding1_.stop();
+    decoding2_.stop();
+}
+
+FramePairs::Read FramePairs::readDecoded(video::Planes& planes1, video::Planes& planes2,
+                                         int& frame1, int& frame2) {
+    if (!decoding1_.running()) {
+        decoding1_.start(source1_, readAhead_, nullptr);
+        // The second in the first's format and size, so that the two can be compared.
+        decoding2_.start(source2_, readAhead_, [this](int sequence, video::PlanesFormat& format) {
+            return decoding1_.formatOf(sequence, format);
+        });
+    }
+    const DecodingThread::Frame first = decoding1_.next(planes1);
+    const DecodingThread::Frame second = decoding2_.next(planes2);
+    frame1 = first.frame;
+    frame2 = second.frame;
+    using Status = DecodingThread::Status;
+    if (first.status == Status::end || second.status == Status::end) return Read::end;
+    if (first.status == Status::unreadable || second.status == Status::unreadable)
+        return Read::unreadable;
+    return Read::pair;
+}
+
 bool FramePairs::seek(int frame1, int frame2) {
+    stopReading();
     delivered1_ = delivered2_ = -1;
     auto seeking = std::async(std::launch::async, [&] { return source2_.seek(frame2); });
     const bool seeked1 = source1_.seek(frame1);
@@ -49,6 +77,7 @@ bool FramePairs::seek(int frame1, int frame2) {
 FramePairs::Read FramePairs::read(video::Planes& planes1, video::Planes& planes2, int& frame1,
                                   int& frame2) {
     delivered1_ = delivered2_ = -1;
+    if (readAhead_ > 0) return readDecoded(planes1, planes2, frame1, frame2);
     frame1 = source1_.nextFrameIndex();
     frame2 = source2_.nextFrameIndex();
     if (frame1 >= source1_.frameCount() || frame2 >= source2_.frameCount()) return Read::end;
@@ -72,6 +101,7 @@ FramePairs::Read FramePairs::readPair(int frame1, int frame2, video::Planes& pla
     if (frame1 < 0 || frame2 < 0 || frame1 >= source1_.frameCount() ||
         frame2 >= source2_.frameCount())
         return Read::end;
+    stopReading();
     const bool new1 = frame1 != delivered1_, new2 = frame2 != delivered2_;
     auto reading =
         std::async(std::launch::async, [&] { return deliver(source2_, frame2, delivered2_); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metrics/DecodingThread.h"
 #include "video/Planes.h"
 #include "video/VideoSource.h"
 
@@ -35,6 +36,12 @@ public:
     };
     // The next frame of each video and their numbers.
     Read read(video::Planes& planes1, video::Planes& planes2, int& frame1, int& frame2);
+    // From the next read() on, each video is decoded on a thread of its own, up to `frames`
+    // frames ahead of the pairs read (0: each read() decodes its pair, as without this).
+    // For reading a whole file: the frames read ahead are decoded for nothing when reading
+    // stops, or a seek() or readPair() comes. The planes handed out are then the threads'
+    // buffers, swapped with those passed in (whose buffers are used for later frames).
+    void readAhead(int frames) { readAhead_ = frames; }
 
     // Video 1 frame `frame1` and video 2 frame `frame2`, each file read on from where it
     // stands (a seek only for a frame behind it or past a keyframe ahead). A frame that is
@@ -42,8 +49,16 @@ public:
     // the same planes every call (pairs that repeat a frame of the slower video).
     Read readPair(int frame1, int frame2, video::Planes& planes1, video::Planes& planes2);
 
+    ~FramePairs() { stopReading(); }
+
 private:
+    Read readDecoded(video::Planes& planes1, video::Planes& planes2, int& frame1, int& frame2);
+    void stopReading();
+
     video::VideoSource source1_, source2_;
+    int readAhead_ = 0;
+    // Declared after the sources, so that they stop before the sources go.
+    DecodingThread decoding1_, decoding2_;
     int delivered1_ = -1, delivered2_ = -1;  // the frames readPair() delivered last
     std::string error_;
     std::vector<std::string> notices_;

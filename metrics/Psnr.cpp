@@ -11,7 +11,7 @@ namespace {
 // The sum of squared differences of two planes of the same size. Acc holds the sum of
 // kRun squared differences: 32 bits are enough up to 12-bit samples, and vectorise best.
 template <typename Acc>
-double squaredError(const video::Plane& a, const video::Plane& b) {
+double squaredErrorGeneric(const video::Plane& a, const video::Plane& b) {
     constexpr int kRun = 256;
     uint64_t total = 0;
     for (int y = 0; y < a.height; ++y) {
@@ -31,6 +31,17 @@ double squaredError(const video::Plane& a, const video::Plane& b) {
 }
 
 }  // namespace
+
+double squaredErrorOfAnyDepth(const video::Plane& a, const video::Plane& b) {
+    return squaredErrorGeneric<uint64_t>(a, b);
+}
+
+double squaredError(const video::Plane& a, const video::Plane& b, sums::Path path) {
+    uint64_t total = 0;
+    for (int y = 0; y < a.height; ++y)
+        total += sums::squaredDifferences(a.row(y), b.row(y), a.width, path);
+    return static_cast<double>(total);
+}
 
 bool comparable(const video::Planes& a, const video::Planes& b) {
     if (a.empty() || a.format != b.format || a.bitDepth != b.bitDepth ||
@@ -58,8 +69,8 @@ PsnrResult psnr(const video::Planes& a, const video::Planes& b) {
     for (std::size_t c = 0; c < a.planes.size(); ++c) {
         const video::Plane& plane = a.planes[c];
         const double size = double(plane.width) * plane.height;
-        const double sse = a.bitDepth <= 12 ? squaredError<uint32_t>(plane, b.planes[c])
-                                            : squaredError<uint64_t>(plane, b.planes[c]);
+        const double sse = a.bitDepth <= 12 ? squaredError(plane, b.planes[c], sums::fastest())
+                                            : squaredErrorOfAnyDepth(plane, b.planes[c]);
         const double mse = sse / size;
         if (c == 0) result.mseY = mse;
         result.mse += mse * size / samples;

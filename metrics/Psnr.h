@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metrics/SampleSums.h"
 #include "video/Planes.h"
 
 namespace metrics {
@@ -24,5 +25,11 @@ double psnrOf(double mse, int maxValue);
 
 // Whether two pictures can be compared: same pixel format, size and bit depth.
 bool comparable(const video::Planes& a, const video::Planes& b);
+
+// The sum of the squared differences of two planes of the same size: the loop for samples
+// of any depth, and the faster one for samples of at most 12 bits (which psnr() uses for
+// those) by either path. The same sum, whichever.
+double squaredErrorOfAnyDepth(const video::Plane& a, const video::Plane& b);
+double squaredError(const video::Plane& a, const video::Plane& b, sums::Path path);
 
 }  // namespace metrics

@@ -1,6 +1,7 @@
 #include "metrics/Ssim.h"
 
 #include "metrics/Psnr.h"
+#include "metrics/SampleSums.h"
 
 #include <cstdint>
 #include <limits>
@@ -91,7 +92,7 @@ double wholePlaneSsim(const video::Plane& a, const video::Plane& b, int maxValue
 }
 
 template <typename Acc>
-double planeSsim(const video::Plane& a, const video::Plane& b, int maxValue) {
+double planeSsimGeneric(const video::Plane& a, const video::Plane& b, int maxValue) {
     const int blocksWide = a.width / 4, blocksHigh = a.height / 4;
     if (blocksWide < 2 || blocksHigh < 2) return wholePlaneSsim(a, b, maxValue);
     // Each window covers 2 x 2 blocks; windows overlap by one block both ways.
@@ -111,6 +112,40 @@ double planeSsim(const video::Plane& a, const video::Plane& b, int maxValue) {
 
 }  // namespace
 
+double planeSsimOfAnyDepth(const video::Plane& a, const video::Plane& b, int maxValue) {
+    return maxValue < (1 << 13) ? planeSsimGeneric<uint32_t>(a, b, maxValue)
+                                : planeSsimGeneric<uint64_t>(a, b, maxValue);
+}
+
+double planeSsim(const video::Plane& a, const video::Plane& b, int maxValue, sums::Path path) {
+    const int blocksWide = a.width / 4, blocksHigh = a.height / 4;
+    if (blocksWide < 2 || blocksHigh < 2) return wholePlaneSsim(a, b, maxValue);
+    // Two rows of block sums (above and below) and the SSIMs of the windows between them.
+    std::vector<int32_t> storage(8 * static_cast<std::size_t>(blocksWide));
+    auto sumsAt = [&](int row) {
+        int32_t* start = storage.data() + 4 * static_cast<std::size_t>(row) * blocksWide;
+        return sums::BlockSums{start, start + blocksWide, start + 2 * blocksWide,
+                               start + 3 * blocksWide};
+    };
+    sums::BlockSums above = sumsAt(0), below = sumsAt(1);
+    auto sumBlocks = [&](int by, const sums::BlockSums& out) {
+        const int y = 4 * by;
+        const uint16_t* rowsA[4] = {a.row(y), a.row(y + 1), a.row(y + 2), a.row(y + 3)};
+        const uint16_t* rowsB[4] = {b.row(y), b.row(y + 1), b.row(y + 2), b.row(y + 3)};
+        sums::blockSums(rowsA, rowsB, blocksWide, out, path);
+    };
+    std::vector<double> windows(blocksWide - 1);
+    sumBlocks(0, above);
+    double total = 0;
+    for (int by = 1; by < blocksHigh; ++by) {
+        sumBlocks(by, below);
+        sums::windowSsims(above, below, blocksWide - 1, maxValue, windows.data(), path);
+        for (const double value : windows) total += value;  // in order, as the plain loop adds
+        std::swap(above, below);
+    }
+    return total / (double(blocksWide - 1) * (blocksHigh - 1));
+}
+
 SsimResult ssim(const video::Planes& a, const video::Planes& b) {
     if (!comparable(a, b)) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -122,8 +157,8 @@ SsimResult ssim(const video::Planes& a, const video::Planes& b) {
     for (std::size_t c = 0; c < a.planes.size(); ++c) {
         const video::Plane& plane = a.planes[c];
         const double value = a.bitDepth <= 12
-                                 ? planeSsim<uint32_t>(plane, b.planes[c], a.maxValue())
-                                 : planeSsim<uint64_t>(plane, b.planes[c], a.maxValue());
+                                 ? planeSsim(plane, b.planes[c], a.maxValue(), sums::fastest())
+                                 : planeSsimOfAnyDepth(plane, b.planes[c], a.maxValue());
         if (c == 0) result.y = value;
         result.all += value * (double(plane.width) * plane.height) / samples;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "metrics/SampleSums.h"
 #include "video/Planes.h"
 
 namespace metrics {
@@ -14,5 +15,11 @@ struct SsimResult {
 
 // `a` and `b` must have the same format (see comparable()); otherwise the result is NaN.
 SsimResult ssim(const video::Planes& a, const video::Planes& b);
+
+// The SSIM of one plane, two ways that give the same value to the last bit: the loops for
+// samples of any depth, and the faster ones for samples of at most 12 bits (which ssim()
+// uses for those) by either path.
+double planeSsimOfAnyDepth(const video::Plane& a, const video::Plane& b, int maxValue);
+double planeSsim(const video::Plane& a, const video::Plane& b, int maxValue, sums::Path path);
 
 }  // namespace metrics

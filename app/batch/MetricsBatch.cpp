@@ -191,6 +191,10 @@ std::string where(const MeasuredPair& s) {
            std::to_string(s.frame2) + ")";
 }
 
+// Frames each video is decoded ahead of the pairs measured: enough for a decoder not to
+// wait while a pair's measuring runs late.
+constexpr int kDecodedAhead = 3;
+
 /// The mapped pairs of a frame map file (`frame1,frame2` a line, -1 for a frame video 2
 /// does not have); false with the reason when a line is not such a pair.
 bool readMapFile(const std::string& path, int count1, int count2,
@@ -246,6 +250,8 @@ public:
     /// map at `mapPath`). 0, or the exit status with the reason in record.error.
     int prepare(const std::string& mapPath = "") {
         if (!pairs_.open(reference_, record.path)) return fail(1, pairs_.error());
+        // Each file decoded on a thread of its own while the pairs read are measured.
+        pairs_.readAhead(kDecodedAhead);
         notices = pairs_.notices();
         const int count1 = pairs_.frameCount1(), count2 = pairs_.frameCount2();
         if (!mapPath.empty()) {

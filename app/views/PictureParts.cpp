@@ -8,6 +8,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "kit/Graphics.h"
+
 namespace framepair {
 
 int sourcePixelUnder(int i, int outSize, double start, double extent, int sourceSize) {
@@ -94,8 +96,7 @@ void differencePicture(const cv::Mat& first, const cv::Mat& second, int gain, cv
         out.release();
         return;
     }
-    cv::absdiff(first, other, out);
-    if (gain != 1) out.convertTo(out, out.type(), gain);  // saturates at 255
+    kit::differencePixels(first, other, gain, out);
 }
 
 }  // namespace framepair

@@ -283,11 +283,21 @@ void PictureViews::compose(const VideoLane& first, const VideoLane& second,
             const cv::Size size = pixelsOf(places.picture1);
             shownPart(picture1, size, part1_);
             shownPart(picture2, size, part2_);
-            differencePicture(part1_, part2_, gain_, mixed_);
-            // Unzoomed, video 1 is shown as its lane has it: the lane's image is drawn.
+            // Unzoomed, each video is shown as its lane has it: the lane's image is drawn.
             firstIsLanes_ = part1_.data == first.picture.pixels().data;
+            secondIsLanes_ = part2_.data == second.picture.pixels().data;
             if (!firstIsLanes_) show(part1_, firstImage_);
-            showMade(mixed_, secondImage_);
+            // The renderer takes the difference of two pictures of one size as it draws
+            // them: no picture of it is made here. Zoomed so far that values are written
+            // in the pixels, they are written over the difference picture, made here.
+            differenceDrawn_ =
+                part1_.size() == part2_.size() && part1_.type() == part2_.type() && !zoom_.sharp();
+            if (!differenceDrawn_) {
+                differencePicture(part1_, part2_, gain_, mixed_);
+                showMade(mixed_, secondImage_);
+            } else if (!secondIsLanes_) {
+                showMade(part2_, secondImage_);  // made for the view alone: no copy
+            }
             break;
         }
     }
@@ -315,10 +325,17 @@ void PictureViews::draw(const VideoLane& first, const VideoLane& second, const V
             kit::popStyle();
             break;
         }
-        case ViewKind::difference:
-            drawAt(firstIsLanes_ ? first.picture : firstImage_, places.picture1);
-            drawAt(secondImage_, places.difference);
+        case ViewKind::difference: {
+            const kit::Image& shown1 = firstIsLanes_ ? first.picture : firstImage_;
+            drawAt(shown1, places.picture1);
+            const kit::Rectangle& place = places.difference;
+            if (differenceDrawn_)
+                kit::drawDifference(shown1, secondIsLanes_ ? second.picture : secondImage_, place.x,
+                                    place.y, place.width, place.height, gain_);
+            else
+                drawAt(secondImage_, place);
             break;
+        }
     }
     if (zoom_.sharp()) drawValues(first, second, places);
     if (readoutShown_ && !readout_.empty()) drawReadout(places);

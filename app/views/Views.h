@@ -147,7 +147,9 @@ private:
     std::optional<Composed> composed_;
     cv::Mat part1_, part2_, mixed_;
     kit::Image firstImage_, secondImage_;
-    bool firstIsLanes_ = false;  ///< the difference view draws video 1's lane image itself
+    bool firstIsLanes_ = false;     ///< the difference view draws video 1's lane image itself
+    bool secondIsLanes_ = false;    ///< and takes the difference from video 2's
+    bool differenceDrawn_ = false;  ///< the renderer makes the difference as it draws
     kit::TrueTypeFont font_;
     bool fontTried_ = false;
 };

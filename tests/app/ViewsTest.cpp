@@ -64,14 +64,13 @@ framepair::VideoChoice choiceOf(ViewStart views,
     return choice;
 }
 
-/// The pixel (BGR) of the image drawn in `rect` that covers window pixel (x, y).
+/// The pixel (BGR) of the picture drawn in `rect` that covers window pixel (x, y).
 cv::Vec3b drawnPixel(const Player& player, const kit::Rectangle& rect, int x, int y) {
-    const kit::DrawCall* call = player.imageDrawnAt(rect.x, rect.y);
-    if (!call || !call->image) {
+    const cv::Mat pixels = player.pictureShownAt(rect);
+    if (pixels.empty()) {
         ADD_FAILURE() << "nothing drawn at " << rect.x << "," << rect.y;
         return {};
     }
-    const cv::Mat& pixels = call->image->pixels();
     const int column = static_cast<int>((x + 0.5 - rect.x) / rect.width * pixels.cols);
     const int row = static_cast<int>((y + 0.5 - rect.y) / rect.height * pixels.rows);
     const uchar* at = pixels.ptr(row) + column * pixels.elemSize();
@@ -96,9 +95,9 @@ TEST(Views, DifferenceIsBlackExceptWhereTheVideosDifferAndItsGainFollowsTheKeys)
                   choiceOf({ViewKind::difference}));
     player.frames(2);
     const framepair::ViewPlaces& places = player.app().getViewPlaces();
-    const kit::DrawCall* call = player.imageDrawnAt(places.difference.x, places.difference.y);
-    ASSERT_TRUE(call && call->image);
-    const cv::Mat& difference = call->image->pixels();
+    // What the screen shows there, whether the renderer or the view made the difference.
+    const cv::Mat difference = player.pictureShownAt(places.difference);
+    ASSERT_FALSE(difference.empty());
     // The square, 120..160 × 60..100 of 320 × 180, where the picture shows it.
     const double scale = difference.cols / 320.0;
     const cv::Rect square(static_cast<int>(120 * scale), static_cast<int>(60 * scale),

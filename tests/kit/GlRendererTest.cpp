@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "kit/App.h"
@@ -145,6 +147,94 @@ TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
     // Nothing drawn beyond the picture's own pixels.
     EXPECT_EQ(screen.at<cv::Vec3b>(12 + ExactPictureApp::height, 30), cv::Vec3b(0, 0, 0));
     EXPECT_EQ(screen.at<cv::Vec3b>(30, 10 + ExactPictureApp::width), cv::Vec3b(0, 0, 0));
+}
+
+/// Two pictures of random pixels for each layout a difference is drawn of, their
+/// difference drawn at its own size with each gain, blending left on before: a row a
+/// layout, a column a gain.
+class DifferenceApp : public kit::App {
+public:
+    static constexpr int width = 37, height = 23, step = 47, rowStep = 33;
+    struct Layout {
+        kit::PixelFormat format;
+        int channels;
+    };
+    static std::vector<Layout> layouts() {
+        return {{kit::PixelFormat::bgrx, 4},
+                {kit::PixelFormat::bgr, 3},
+                {kit::PixelFormat::rgb, 3},
+                {kit::PixelFormat::grey, 1}};
+    }
+    static std::vector<int> gains() { return {1, 4, 64}; }
+    static cv::Mat randomPixels(int channels, unsigned seed) {
+        cv::Mat pixels(height, width, CV_8UC(channels));
+        cv::RNG random(seed);
+        random.fill(pixels, cv::RNG::UNIFORM, 0, 256);
+        return pixels;
+    }
+    /// What the screen must show: |a - b| x gain at most 255, blue green red.
+    static cv::Mat expected(int layout, int gain) {
+        const int channels = layouts()[layout].channels;
+        cv::Mat difference, bgr;
+        kit::differencePixels(randomPixels(channels, 1 + layout),
+                              randomPixels(channels, 11 + layout), gain, difference);
+        switch (layouts()[layout].format) {
+            case kit::PixelFormat::grey: cv::cvtColor(difference, bgr, cv::COLOR_GRAY2BGR); break;
+            case kit::PixelFormat::rgb: cv::cvtColor(difference, bgr, cv::COLOR_RGB2BGR); break;
+            case kit::PixelFormat::bgrx: cv::cvtColor(difference, bgr, cv::COLOR_BGRA2BGR); break;
+            default: bgr = difference;
+        }
+        return bgr;
+    }
+    void setup() override {
+        const std::vector<Layout> all = layouts();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Layout& layout = all[i];
+            for (int which = 0; which < 2; ++which) {
+                const cv::Mat pixels =
+                    randomPixels(layout.channels, (which ? 11 : 1) + unsigned(i));
+                images_.emplace_back();
+                images_.back().setFromPixels(pixels.data, width, height, layout.format);
+            }
+        }
+    }
+    void draw() override {
+        kit::setBackground(kit::Color(0, 0, 0, 255));
+        kit::enableAlphaBlending();
+        for (std::size_t i = 0; i < layouts().size(); ++i)
+            for (std::size_t g = 0; g < gains().size(); ++g)
+                kit::drawDifference(
+                    images_[2 * i], images_[2 * i + 1], 10.0f + step * static_cast<float>(g),
+                    10.0f + rowStep * static_cast<float>(i), width, height, gains()[g]);
+    }
+
+private:
+    std::vector<kit::Image> images_;
+};
+
+// The renderer's difference, by its fragment program (or on the processor where the driver
+// has none), is the one the processor computes in integers, to the last pixel.
+TEST(GlRenderer, ADifferenceDrawnIsTheDifferenceOfThePicturesTimesTheGainExactly) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    const cv::Mat screen = windowShowing(std::make_unique<DifferenceApp>(), 160, 150, "difference");
+    ASSERT_FALSE(screen.empty());
+    const char* names[] = {"bgrx", "bgr", "rgb", "grey"};
+    for (std::size_t i = 0; i < DifferenceApp::layouts().size(); ++i)
+        for (std::size_t g = 0; g < DifferenceApp::gains().size(); ++g) {
+            const cv::Mat expected =
+                DifferenceApp::expected(static_cast<int>(i), DifferenceApp::gains()[g]);
+            const cv::Rect place(10 + DifferenceApp::step * static_cast<int>(g),
+                                 10 + DifferenceApp::rowStep * static_cast<int>(i),
+                                 DifferenceApp::width, DifferenceApp::height);
+            cv::Mat wrong;
+            cv::compare(screen(place), expected, wrong, cv::CMP_NE);
+            EXPECT_EQ(cv::countNonZero(wrong.reshape(1)), 0)
+                << names[i] << " at gain " << DifferenceApp::gains()[g] << ", of "
+                << DifferenceApp::width * DifferenceApp::height * 3 << " values";
+        }
+    // Nothing drawn beside the pictures.
+    EXPECT_EQ(screen.at<cv::Vec3b>(5, 5), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(screen.at<cv::Vec3b>(10 + DifferenceApp::height, 20), cv::Vec3b(0, 0, 0));
 }
 
 }  // namespace

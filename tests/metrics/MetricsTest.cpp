@@ -54,10 +54,12 @@ std::vector<Scores> ffmpegScores(const TempDir& dir, const std::string& a, const
     return scores;
 }
 
-// Ours over the same pairs (frame k of each).
-std::vector<Scores> ourScores(const std::string& a, const std::string& b) {
+// Ours over the same pairs (frame k of each); `readAhead` frames decoded ahead on each
+// video's own thread (0: each pair decoded when read).
+std::vector<Scores> ourScores(const std::string& a, const std::string& b, int readAhead = 0) {
     metrics::FramePairs pairs;
     EXPECT_TRUE(pairs.open(a, b)) << pairs.error();
+    pairs.readAhead(readAhead);
     std::vector<Scores> scores;
     video::Planes planes1, planes2;
     int frame1 = 0, frame2 = 0;
@@ -100,8 +102,16 @@ TEST_P(MetricsAgainstFfmpeg, everyFramePairEqualsTheFilters) {
     const std::vector<Scores> ours = ourScores(a, b);
     ASSERT_EQ(reference.size(), 12u);
     ASSERT_EQ(ours.size(), reference.size());
+    // Decoded on threads of their own, ahead of the measuring: the same pairs, the same
+    // values to the last bit.
+    const std::vector<Scores> readAhead = ourScores(a, b, 3);
+    ASSERT_EQ(readAhead.size(), ours.size());
     for (std::size_t k = 0; k < ours.size(); ++k) {
         const std::string at = std::string(c.name) + " frame " + std::to_string(k);
+        EXPECT_EQ(readAhead[k].psnrY, ours[k].psnrY) << at;
+        EXPECT_EQ(readAhead[k].psnr, ours[k].psnr) << at;
+        EXPECT_EQ(readAhead[k].ssimY, ours[k].ssimY) << at;
+        EXPECT_EQ(readAhead[k].ssim, ours[k].ssim) << at;
         expectDb(reference[k].psnrY, ours[k].psnrY, "PSNR Y, " + at);
         expectDb(reference[k].psnr, ours[k].psnr, "PSNR, " + at);
         EXPECT_NEAR(reference[k].ssimY, ours[k].ssimY, 0.0005) << "SSIM Y, " << at;
@@ -158,6 +168,56 @@ TEST(Metrics, equalPicturesGiveInfinityAndOne) {
         EXPECT_DOUBLE_EQ(s.y, 1) << depth;
         EXPECT_DOUBLE_EQ(s.all, 1) << depth;
     }
+}
+
+// A plane of random samples of `depth` bits, or every sample `fill` (>= 0).
+video::Plane planeOf(int width, int height, int depth, uint32_t seed, int fill = -1) {
+    video::Plane plane{width, height, {}};
+    for (int i = 0; i < width * height; ++i) {
+        seed = seed * 1103515245 + 12345;  // unsigned: the generator wraps around
+        const int value = fill >= 0 ? fill : static_cast<int>((seed >> 8) & ((1 << depth) - 1));
+        plane.samples.push_back(static_cast<uint16_t>(value));
+    }
+    return plane;
+}
+
+// The vectorised sums (the x86-64 baseline build, and the AVX2 one where the processor has
+// it) against the loops for any depth: the same sums and SSIMs to the last bit, on planes of
+// odd sizes (rows that end inside a block, a run, a vector), random and at the extremes
+// where 32-bit sums come closest to overflowing.
+TEST(Metrics, vectorisedSumsEqualThePlainOnes) {
+    std::vector<metrics::sums::Path> paths = {metrics::sums::Path::plain};
+    if (metrics::sums::fastest() == metrics::sums::Path::avx2)
+        paths.push_back(metrics::sums::Path::avx2);
+    const struct {
+        int width, height;
+    } sizes[] = {{7, 9}, {8, 8}, {33, 17}, {257, 35}, {1029, 13}, {1921, 11}, {3, 300}};
+    for (const auto& size : sizes)
+        for (int depth : {8, 10, 12})
+            for (int kind = 0; kind < 4; ++kind) {
+                const int top = (1 << depth) - 1;
+                // Random against random; random against its negative; all at the top
+                // against all at the top; all at the top against all 0.
+                const video::Plane a =
+                    planeOf(size.width, size.height, depth, 11 + kind, kind >= 2 ? top : -1);
+                video::Plane b = planeOf(size.width, size.height, depth, 97 + kind,
+                                         kind == 2   ? top
+                                         : kind == 3 ? 0
+                                                     : -1);
+                if (kind == 1)
+                    for (std::size_t i = 0; i < b.samples.size(); ++i)
+                        b.samples[i] = static_cast<uint16_t>(top - a.samples[i]);
+                const std::string what =
+                    std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                    std::to_string(depth) + " bits, case " + std::to_string(kind);
+                const double sse = metrics::squaredErrorOfAnyDepth(a, b);
+                const double ssim = metrics::planeSsimOfAnyDepth(a, b, top);
+                for (metrics::sums::Path path : paths) {
+                    const std::string how = path == metrics::sums::Path::avx2 ? "AVX2" : "plain";
+                    EXPECT_EQ(metrics::squaredError(a, b, path), sse) << what << ", " << how;
+                    EXPECT_EQ(metrics::planeSsim(a, b, top, path), ssim) << what << ", " << how;
+                }
+            }
 }
 
 // Pictures of different formats are not compared: NaN, never a number that looks valid.

@@ -10,6 +10,7 @@
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 #include "kit/DataPath.h"
+#include "kit/Graphics.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -134,11 +135,21 @@ cv::Mat Player::pictureShownAt(const kit::Rectangle& place) const {
     kit::Color background;
     for (const kit::DrawCall& call : recorder_.calls) {
         if (call.kind == kit::DrawCall::Kind::clear) background = call.color;
-        if (call.kind == kit::DrawCall::Kind::image && call.image && call.rect.x == place.x &&
-            call.rect.y == place.y)
+        if ((call.kind == kit::DrawCall::Kind::image ||
+             call.kind == kit::DrawCall::Kind::difference) &&
+            call.image && call.rect.x == place.x && call.rect.y == place.y)
             picture = &call;
     }
     if (!picture) return {};
+    // A difference the renderer makes as it draws: made here the same way, opaque.
+    cv::Mat difference;
+    if (picture->kind == kit::DrawCall::Kind::difference) {
+        if (!picture->second) return {};
+        kit::differencePixels(picture->image->pixels(), picture->second->pixels(), picture->gain,
+                              difference);
+        if (difference.channels() == 4) cv::cvtColor(difference, difference, cv::COLOR_BGRA2BGR);
+        return difference;
+    }
     const cv::Mat& pixels = picture->image->pixels();
     cv::Mat bgr;
     switch (pixels.channels()) {

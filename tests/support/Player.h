@@ -68,7 +68,9 @@ public:
     /// last with its top-left corner there, in BGR at its own size; empty when none was.
     /// A picture drawn while alpha blending was left on is composed by its fourth byte
     /// over the background, as a renderer that blends whatever it is given would: the
-    /// pictures must not depend on the renderer forgiving blending left on.
+    /// pictures must not depend on the renderer forgiving blending left on. A difference
+    /// the renderer was asked to draw (kit::drawDifference) is made from its two pictures
+    /// and gain as a renderer draws it, opaque.
     cv::Mat pictureShownAt(const kit::Rectangle& place) const;
     /// The recording renderer, whose attributes (blending) live on from frame to frame.
     const kit::RecordingRenderer& renderer() const { return recorder_; }
