@@ -219,6 +219,10 @@ void ComparisonApp::draw() {
             lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                                lane->placed.height);
     } else {
+        // Planes, pixel values and the readout read the frames the sources keep: no
+        // reader may be decoding into them meanwhile (main play reads on at its next update).
+        if (views.needsFullFrames())
+            for (VideoLane* lane : lanes()) lane->readAhead.finish();
         views.draw(video1, video2(), viewPlaces);
     }
     windowTitle.show(video1, video2(), shownRenditionNumber(), renditionCount());
