@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -27,12 +28,13 @@ std::string readFile(const std::string& path) {
 
 std::string unbase64(const std::string& text) {
     std::string out;
-    int bits = 0, value = 0;
+    int bits = 0;
+    std::uint32_t value = 0;  // unsigned: the bits shifted out of it are dropped
     for (char c : text) {
         const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         const char* at = std::strchr(alphabet, c);
         if (c == '=' || !at || c == '\0') break;
-        value = value << 6 | static_cast<int>(at - alphabet);
+        value = value << 6 | static_cast<std::uint32_t>(at - alphabet);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
