@@ -31,7 +31,8 @@
 //                                              player's threads) decoding the frames of S
 //                                              seconds of each at once, on two threads:
 //                                              CPU time per 1000 pairs, and with each frame
-//                                              converted as the player converts it too
+//                                              converted as the player converts it too,
+//                                              and so paced at the video's own rate
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -498,9 +499,10 @@ int decode(const std::string& path1, const std::string& path2, int step) {
 /// The processor time of the two decoders alone on the frames `paced` shows: S seconds
 /// of each video from its start, the two decoded at once on two threads with the
 /// player's decoding threads, as the player's reading threads decode them. With
-/// `convert`, each frame is also converted as the player converts it for its window.
+/// `convert`, each frame is also converted as the player converts it for its window;
+/// with `atOwnRate`, the frames come at the video's own rate, as 1x play needs them.
 double decodersCpuPer1000Pairs(const std::string& path1, const std::string& path2, double seconds,
-                               bool convert) {
+                               bool convert, bool atOwnRate = false) {
     video::Decoder decoders[2];
     if (!decoders[0].open(path1) || !decoders[1].open(path2)) return -1;
     const double rate = decoders[0].frameRate() > 0 ? decoders[0].frameRate() : 30;
@@ -515,9 +517,14 @@ double decodersCpuPer1000Pairs(const std::string& path1, const std::string& path
                 decoder.decodeNext() ? decoder.pictureSizeOf(decoder.frame()) : cv::Size(570, 321);
             const cv::Size shown(570,
                                  static_cast<int>(std::ceil(570.0 * size.height / size.width)));
-            for (int f = 1; f < frames && decoder.decodeNext(); ++f)
+            const auto start = Clock::now();
+            for (int f = 1; f < frames && decoder.decodeNext(); ++f) {
                 if (convert)
                     decoder.toPicture(decoder.frame(), picture, video::PixelLayout::bgrx, shown);
+                if (atOwnRate)
+                    std::this_thread::sleep_until(
+                        start + std::chrono::microseconds(static_cast<long long>(f * 1e6 / rate)));
+            }
         });
     for (std::thread& thread : threads) thread.join();
     return (cpuSeconds() - cpuAtStart) / frames * 1000;
@@ -526,9 +533,11 @@ double decodersCpuPer1000Pairs(const std::string& path1, const std::string& path
 int decodersCpu(const std::string& path1, const std::string& path2, double seconds) {
     const double alone = decodersCpuPer1000Pairs(path1, path2, seconds, false);
     const double converting = decodersCpuPer1000Pairs(path1, path2, seconds, true);
-    if (alone < 0 || converting < 0) return 1;
+    const double atOwnRate = decodersCpuPer1000Pairs(path1, path2, seconds, true, true);
+    if (alone < 0 || converting < 0 || atOwnRate < 0) return 1;
     figure("decoders_cpu_seconds_per_1000_pairs", alone);
     figure("decoders_converting_cpu_seconds_per_1000_pairs", converting);
+    figure("decoders_converting_paced_cpu_seconds_per_1000_pairs", atOwnRate);
     return 0;
 }
 

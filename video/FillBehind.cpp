@@ -10,11 +10,7 @@ extern "C" {
 
 namespace video {
 
-FillBehind::~FillBehind() {
-    cancel();
-    if (thread_.joinable()) thread_.join();
-    dropFrames();
-}
+FillBehind::~FillBehind() { stop(); }
 
 void FillBehind::dropFrames() {
     for (AVFrame*& frame : frames_) av_frame_free(&frame);
@@ -22,29 +18,63 @@ void FillBehind::dropFrames() {
 }
 
 void FillBehind::start(Job job) {
-    cancelled_ = true;
-    if (thread_.joinable()) thread_.join();
-    cancelled_ = false;
     std::lock_guard<std::mutex> lock(mutex_);
+    ++generation_;
+    cancelled_ = true;  // the job under way, if any, is of no use now
     dropFrames();
-    haveJob_ = busy_ = true;
-    succeeded_ = false;
     jobFirst_ = job.first;
     end_ = job.end;
-    thread_ = std::thread(&FillBehind::run, this, std::move(job));
+    job_ = std::move(job);
+    pending_ = haveJob_ = busy_ = true;
+    succeeded_ = false;
+    // One thread for all the jobs: a seek never waits for the last one's to end.
+    if (!thread_.joinable()) thread_ = std::thread(&FillBehind::work, this);
+    changed_.notify_all();
 }
 
 void FillBehind::cancel() {
-    cancelled_ = true;
     std::lock_guard<std::mutex> lock(mutex_);
-    haveJob_ = false;
-    if (!busy_) dropFrames();
+    ++generation_;
+    cancelled_ = true;
+    pending_ = haveJob_ = busy_ = false;
+    dropFrames();
 }
 
 void FillBehind::stop() {
     cancel();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quitting_ = true;
+    }
+    changed_.notify_all();
     if (thread_.joinable()) thread_.join();
-    dropFrames();
+    quitting_ = false;
+}
+
+void FillBehind::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return pending_ || quitting_; });
+        if (quitting_) return;
+        const Job job = job_;
+        const long long generation = generation_;
+        pending_ = false;
+        cancelled_ = false;
+        lock.unlock();
+        int first = 0;
+        std::vector<AVFrame*> frames;
+        const bool reached = decode(job, first, frames);
+        lock.lock();
+        if (generation != generation_) {  // cancelled or replaced meanwhile
+            for (AVFrame*& frame : frames) av_frame_free(&frame);
+            continue;
+        }
+        frames_ = std::move(frames);
+        first_ = first;
+        succeeded_ = reached;
+        busy_ = false;
+        changed_.notify_all();
+    }
 }
 
 bool FillBehind::fills(int frame, int end) const {
@@ -56,7 +86,7 @@ bool FillBehind::fills(int frame, int end) const {
 bool FillBehind::take(int& first, std::vector<AVFrame*>& frames) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!haveJob_) return false;
-    finished_.wait(lock, [this] { return !busy_; });
+    changed_.wait(lock, [this] { return !busy_; });
     haveJob_ = false;
     if (!succeeded_) return false;
     first = first_;
@@ -65,8 +95,7 @@ bool FillBehind::take(int& first, std::vector<AVFrame*>& frames) {
     return true;
 }
 
-void FillBehind::run(Job job) {
-    std::vector<AVFrame*> frames;
+bool FillBehind::decode(const Job& job, int& first, std::vector<AVFrame*>& frames) {
     auto forget = [&frames] {
         for (AVFrame*& kept : frames) av_frame_free(&kept);
         frames.clear();
@@ -74,15 +103,15 @@ void FillBehind::run(Job job) {
     Decoder decoder;
     decoder.setThreads(job.threads);
     bool atKeyframe = false;
-    if (decoder.open(job.path)) {
+    if (!cancelled_ && decoder.open(job.path)) {
         for (int64_t point : job.index->seekPointsFor(job.key))
             if (decoder.seekBefore(point) && decoder.skipTo(job.key)) {
                 atKeyframe = true;
                 break;
             }
     }
-    int first = job.first;  // of the run collected
-    int current = -1;       // the frame the decoder holds, numbered as the source numbers it
+    first = job.first;  // of the run collected
+    int current = -1;   // the frame the decoder holds, numbered as the source numbers it
     if (atKeyframe) {
         decoder.dropUnreferencedFramesUntil(job.decodedWhole, job.target);
         while (!cancelled_ && current < job.end - 1 && decoder.decodeNext()) {
@@ -105,12 +134,7 @@ void FillBehind::run(Job job) {
     const bool reached = !cancelled_ && current == job.end - 1 && !frames.empty() &&
                          first + static_cast<int>(frames.size()) == job.end;
     if (!reached) forget();
-    std::lock_guard<std::mutex> lock(mutex_);
-    frames_ = std::move(frames);
-    first_ = first;
-    succeeded_ = reached;
-    busy_ = false;
-    finished_.notify_all();
+    return reached;
 }
 
 }  // namespace video

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,15 +56,22 @@ public:
     long long framesDecoded() const { return decoded_; }
 
 private:
-    void run(Job job);
+    void work();  // the thread: runs the jobs started, one after another
+    // Decodes the job's frames into `frames`; false when it was cancelled or did not reach
+    // them. `first` is then the first of them.
+    bool decode(const Job& job, int& first, std::vector<AVFrame*>& frames);
     void dropFrames();
 
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::condition_variable finished_;
-    std::atomic<bool> cancelled_{false};
-    bool busy_ = false;     // a job's thread decodes
+    std::condition_variable changed_;
+    std::atomic<bool> cancelled_{false};  // the job under way is to stop
+    bool quitting_ = false;
+    long long generation_ = 0;  // of the job wanted now: counts starts and cancels
+    bool pending_ = false;      // job_ waits for the thread
+    Job job_;
     bool haveJob_ = false;  // a job was started and neither taken nor cancelled
+    bool busy_ = false;     // and its frames are not decoded yet
     bool succeeded_ = false;
     int jobFirst_ = 0, end_ = 0;
     int first_ = 0;  // of the frames delivered
