@@ -14,19 +14,23 @@ const std::vector<ControlHelp>& keyHelp() {
         {"w", "next faster speed"},
         {"s", "next slower speed"},
         {"p", "show or hide the padding of the main panel's controls"},
-        {"o", "find the offset at which video 2 best matches video 1 and move video 2 there"},
+        {"o", "line video 2 up with video 1: one offset, or a frame map across edits"},
         {"m", "show or hide the PSNR and SSIM of the frames shown and the PSNR strip"},
         {"n / b", "both videos to the lowest PSNR of the strip in the next / previous 10 seconds"},
         {"arrow keys", "move the slider under the pointer by one frame"},
         // Inspecting the pair
-        {"f", "save both frames and the two side by side as PNG files in the working folder"},
+        {"f",
+         "save both frames, the two side by side and the scopes shown as PNG files in the "
+         "working folder"},
         {"t", "switch the main timeline between moving by frames and moving in time"},
+        {"g", "next scopes of both videos: none, waveform, vectorscope, histogram"},
         // The views of the pictures, zoom and readout.
         {"v", "next view: side by side, wipe, difference"},
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},
         {"r", "reset the zoom"},
         {"i", "show or hide the pixel readout under the pointer"},
         {"y", "next plane: the picture, Y, Cb or Cr alone as grey (R, G, B for RGB)"},
+        {"c", "HDR video: next tone curve (mobius, hable, reinhard, clip, linear, none)"},
         {"Escape", "quit"},
     };
     return keys;

@@ -81,9 +81,19 @@ const std::vector<ControlHelp>& optionHelp() {
         {"--view side|wipe|difference", "start with that view of the pictures (default side)"},
         {"--wipe F", "start the wipe's divider at fraction F of the picture's width (0 to 1)"},
         {"--zoom F", "start zoomed by F (1 to 64) about the centre of the pictures"},
+        {"--tonemap CURVE",
+         "HDR video (PQ, HLG) tone-mapped to standard range with hable, mobius, reinhard, clip, "
+         "linear, or none (the signal as it is); default " +
+             std::string(video::toneCurveName(video::kDefaultToneCurve)) +
+             ", closest to an SDR grade (\"c\" cycles)"},
+        {"--scopes waveform|vectorscope|histogram",
+         "start with that scope of both videos shown under the pictures (\"g\" switches)"},
         {"--metrics",
          "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
         {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
+        {"--map FILE",
+         "with --align: write the frame map there (frame1,frame2 a line, -1: not in video 2); "
+         "with --metrics: measure only the pairs of that map"},
         {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
         // Raw video files (.yuv, .rgb, .nv12, ...) say these in their names, or here.
         {"--size WxH", "raw files whose names give no size: the picture size, as in 1920x1080"},
@@ -100,9 +110,10 @@ const std::vector<ControlHelp>& optionHelp() {
 std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
-        "                 [--view side|wipe|difference] [--wipe F] [--zoom F]\n"
-        "       framepair --align VIDEO1 VIDEO2\n"
-        "       framepair --metrics VIDEO1 VIDEO2 [--offset N] [--csv FILE]\n"
+        "                 [--view side|wipe|difference] [--wipe F] [--zoom F] [--tonemap CURVE]\n"
+        "                 [--scopes waveform|vectorscope|histogram]\n"
+        "       framepair --align VIDEO1 VIDEO2 [--map FILE]\n"
+        "       framepair --metrics VIDEO1 VIDEO2 [--offset N | --map FILE] [--csv FILE]\n"
         "       framepair RAW1.yuv RAW2.yuv [--size WxH] [--pixel-format NAME] [--rate R]\n"
         "       framepair --help | --version\n"
         "\n"
@@ -150,6 +161,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || !parseOffset(text, o.offset))
                 return fail("--offset needs a whole number of frames, as in --offset -3");
             offsetGiven = true;
+        } else if (arg == "--map") {
+            if (!value(o.mapPath) || o.mapPath.empty()) return fail("--map needs a file name");
         } else if (arg == "--csv") {
             if (!value(o.csvPath) || o.csvPath.empty()) return fail("--csv needs a file name");
         } else if (arg == "--snapshot") {
@@ -171,6 +184,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || (text != "frame" && text != "time"))
                 return fail("--sync needs frame or time");
             o.timeLocked = text == "time";
+        } else if (arg == "--tonemap") {
+            const std::optional<video::ToneCurve> curve =
+                value(text) ? video::toneCurveNamed(text) : std::nullopt;
+            if (!curve)
+                return fail("--tonemap needs hable, mobius, reinhard, clip, linear or none");
+            o.toneCurve = *curve;
         } else if (arg == "--view") {
             const std::optional<ViewKind> view = value(text) ? viewNamed(text) : std::nullopt;
             if (!view) return fail("--view needs side, wipe or difference");
@@ -178,6 +197,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--wipe") {
             if (!value(text) || !parseNumber(text, 0, 1, o.views.wipe))
                 return fail("--wipe needs a fraction from 0 to 1, as in --wipe 0.25");
+        } else if (arg == "--scopes") {
+            o.scopes = value(text) ? video::scopeNamed(text) : std::nullopt;
+            if (!o.scopes) return fail("--scopes needs waveform, vectorscope or histogram");
         } else if (arg == "--zoom") {
             if (!value(text) || !parseNumber(text, Zoom::minimum, Zoom::maximum, o.views.zoom))
                 return fail("--zoom needs a factor from 1 to 64, as in --zoom 4");
@@ -213,6 +235,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (!o.snapshotPath.empty() || o.startFrames)
             return fail("--align opens no window: it goes with two videos alone");
     }
+    if (!o.mapPath.empty() && !o.alignOnly && !o.metrics)
+        return fail("--map goes with --align (which writes it) or --metrics (which reads it)");
+    if (!o.mapPath.empty() && offsetGiven)
+        return fail("--map and --offset do not go together: the map gives every pair");
     if ((offsetGiven || !o.csvPath.empty()) && !o.metrics)
         return fail(std::string(offsetGiven ? "--offset" : "--csv") + " goes with --metrics");
     if (o.metrics && o.video1.empty()) return fail("--metrics needs two videos");

@@ -6,7 +6,9 @@
 
 #include "app/Controls.h"
 #include "app/views/Views.h"
+#include "video/HdrSignal.h"
 #include "video/RawName.h"
+#include "video/Scope.h"
 
 namespace framepair {
 
@@ -24,9 +26,12 @@ struct Options {
     std::string csvPath;   ///< --csv FILE: the measured pairs go there
     bool showHelp = false;
     bool showVersion = false;
-    bool timeLocked = false;  ///< --sync time
+    bool timeLocked = false;                                ///< --sync time
+    video::ToneCurve toneCurve = video::kDefaultToneCurve;  ///< --tonemap CURVE
+    std::optional<video::ScopeKind> scopes;  ///< --scopes waveform|vectorscope|histogram
     // Alignment without a window: --align A B prints the offset of B against A.
     bool alignOnly = false;
+    std::string mapPath;  ///< --map FILE: --align writes the frame map there, --metrics reads it
     video::RawOptions
         raw;  ///< --size, --pixel-format, --rate: for raw files whose names do not say
 };

@@ -46,12 +46,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Alignment alone needs no window, no display and no data folder.
-    if (options.alignOnly) return alignCommand(options.video1, options.video2);
+    if (options.alignOnly) return alignCommand(options.video1, options.video2, options.mapPath);
 
     // Measuring needs no window, no display and no data folder.
     if (options.metrics) {
-        const MetricsBatchRequest request{options.video1, options.video2, options.offset,
-                                          options.csvPath, isatty(STDERR_FILENO) == 1};
+        const MetricsBatchRequest request{options.video1,
+                                          options.video2,
+                                          options.offset,
+                                          options.csvPath,
+                                          isatty(STDERR_FILENO) == 1,
+                                          options.mapPath};
         return runMetricsBatch(request, std::cout, std::cerr);
     }
 
@@ -74,5 +78,7 @@ int main(int argc, char** argv) {
     VideoChoice choice{options.video1, options.video2, options.startFrames};
     choice.timeLocked = options.timeLocked;
     choice.views = options.views;
+    choice.toneCurve = options.toneCurve;
+    choice.scopes = options.scopes;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

@@ -2,7 +2,8 @@
 // (decoding is not counted): at the frame's own size in BGR, and shrunk to the 570-pixel
 // wide place the player shows it in, in the four-byte layout the player uses. On 1080p
 // and 720p clips it makes (8-bit 4:2:0 tagged and untagged, 10-bit full range), or on
-// the files given as arguments.
+// the files given as arguments. HDR files are measured shown untouched (--tonemap none)
+// and tone-mapped with each curve.
 //   conversion_bench            make the clips in a temporary folder and measure them
 //   conversion_bench FILE...    measure these files
 
@@ -24,12 +25,14 @@ constexpr int kPasses = 5;   // the median pass is printed
 
 // Milliseconds a conversion of one frame takes, the median of kPasses passes.
 double millisecondsPerFrame(const std::string& path, video::PixelLayout layout, int largestWidth,
-                            int largestHeight, cv::Size& size) {
+                            int largestHeight, cv::Size& size,
+                            video::ToneCurve curve = video::ToneCurve::none) {
     std::vector<double> passes;
     for (int pass = 0; pass < kPasses; ++pass) {
         video::VideoSource source;
         if (!source.open(path)) return -1;
         source.setPixelLayout(layout);
+        source.setToneCurve(curve);
         source.setLargestPictureSize(largestWidth, largestHeight);
         cv::Mat picture;
         double spent = 0;
@@ -66,6 +69,14 @@ void measure(const std::string& path) {
     std::printf("%s\n  own size %dx%d BGR: %.2f ms a frame | shown %dx%d BGRx: %.2f ms a frame\n",
                 path.c_str(), ownSize.width, ownSize.height, own, shownSize.width, shownSize.height,
                 shown);
+    if (source.hdrTransfer() == video::HdrTransfer::none) return;
+    for (video::ToneCurve curve : video::toneCurves()) {
+        if (curve == video::ToneCurve::none) continue;
+        const double mapped = millisecondsPerFrame(path, video::PixelLayout::bgrx, shownWidth,
+                                                   shownHeight, shownSize, curve);
+        std::printf("  tone-mapped with %s, shown: %.2f ms a frame (%.2f more)\n",
+                    video::toneCurveName(curve), mapped, mapped - shown);
+    }
 }
 
 }  // namespace

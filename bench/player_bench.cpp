@@ -33,6 +33,14 @@
 //                                              CPU time per 1000 pairs, and with each frame
 //                                              converted as the player converts it too,
 //                                              and so paced at the video's own rate
+//   player_bench scopes SPEED VIDEO1 VIDEO2 KIND
+//                                              main play at SPEED as "play" does, with the
+//                                              scopes KIND (waveform, vectorscope,
+//                                              histogram; none: without) shown
+//   player_bench scopestep VIDEO1 VIDEO2 KIND  60 steps forward with "d" from frame 150,
+//                                              each timed until its frame (and its scopes)
+//                                              are drawn
+// FRAMEPAIR_BENCH_TONEMAP=CURVE: HDR clips are tone-mapped with CURVE, as --tonemap does.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,6 +51,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -202,9 +211,22 @@ bool runInWindow(std::unique_ptr<BenchApp> app, bool pacing = false) {
     return true;
 }
 
+// The tone curve of HDR clips: FRAMEPAIR_BENCH_TONEMAP names it (the program's default
+// otherwise), as --tonemap does.
+video::ToneCurve benchToneCurve() {
+    const char* name = std::getenv("FRAMEPAIR_BENCH_TONEMAP");
+    const std::optional<video::ToneCurve> curve = name ? video::toneCurveNamed(name) : std::nullopt;
+    return curve ? *curve : video::kDefaultToneCurve;
+}
+
 framepair::VideoChoice choiceOf(const std::string& path1, const std::string& path2,
-                                framepair::ViewStart views = {}) {
-    return framepair::VideoChoice{path1, path2, std::nullopt, views};
+                                framepair::ViewStart views = {},
+                                std::optional<std::pair<int, int>> startFrames = std::nullopt,
+                                std::optional<video::ScopeKind> scopes = std::nullopt) {
+    framepair::VideoChoice choice{path1, path2, startFrames, views};
+    choice.toneCurve = benchToneCurve();
+    choice.scopes = scopes;
+    return choice;
 }
 
 /// The view and zoom of the optional VIEW [ZOOM] arguments from `first` on.
@@ -217,8 +239,9 @@ framepair::ViewStart viewsOf(const std::vector<std::string>& args, std::size_t f
 }
 
 int play(const std::string& speed, const std::string& path1, const std::string& path2,
-         framepair::ViewStart views = {}, bool metricsOn = false) {
-    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views));
+         framepair::ViewStart views = {}, bool metricsOn = false,
+         std::optional<video::ScopeKind> scopes = std::nullopt) {
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, std::nullopt, scopes));
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0, cpuAtStart = 0, cpu = 0;
@@ -395,8 +418,7 @@ int seeks(const std::string& path) {
 }
 
 int stepBack(const std::string& path1, const std::string& path2, framepair::ViewStart views = {}) {
-    auto app = std::make_unique<BenchApp>(
-        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), views});
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, views, std::make_pair(150, 150)));
     double frameRate = 30;
     {
         video::Decoder decoder;
@@ -545,8 +567,7 @@ int decodersCpu(const std::string& path1, const std::string& path2, double secon
 /// the time from each key to the end of the update that draws its result (a pause puts
 /// the frames read ahead back into the sources).
 int pauseAfterPlay(const std::string& speed, const std::string& path1, const std::string& path2) {
-    auto app = std::make_unique<BenchApp>(
-        framepair::VideoChoice{path1, path2, std::make_pair(150, 150), {}});
+    auto app = std::make_unique<BenchApp>(choiceOf(path1, path2, {}, std::make_pair(150, 150)));
     const char keys[] = {' ', 'a', 'd'};
     const char* names[] = {"pause_ms", "step_back_after_ms", "step_forward_after_ms"};
     double times[3] = {};
@@ -597,6 +618,46 @@ int openFloor(const std::string& path1, const std::string& path2) {
 
 }  // namespace
 
+/// Steps forward with "d", each timed from the key to the end of the frame that shows it:
+/// with scopes shown, the frame drawn shows the scopes of its frames.
+int stepForward(const std::string& path1, const std::string& path2,
+                std::optional<video::ScopeKind> scopes) {
+    auto app =
+        std::make_unique<BenchApp>(choiceOf(path1, path2, {}, std::make_pair(150, 150), scopes));
+    constexpr int kSteps = 60;
+    std::vector<double> times;
+    Clock::time_point start;
+    double updating = 0, drawing = 0;
+    app->beforeUpdate = [&](BenchApp& a) {
+        if (a.frame < 2) return;  // the first frames and their scopes are shown
+        if (start == Clock::time_point()) a.updateMilliseconds = a.drawMilliseconds = 0;
+        start = Clock::now();
+        a.keyPressed('d');
+    };
+    app->afterDraw = [&](BenchApp& a) {
+        if (start == Clock::time_point()) return;
+        times.push_back(millisecondsBetween(start, Clock::now()));
+        if (static_cast<int>(times.size()) < kSteps) return;
+        updating = a.updateMilliseconds;
+        drawing = a.drawMilliseconds;
+        BenchApp::quit();
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    figure("steps", static_cast<double>(times.size()));
+    // The step key's work (the seeks) happens before the update: the rest of the step.
+    figure("update_ms_per_step", updating / kSteps);
+    figure("draw_ms_per_step", drawing / kSteps);
+    figure("step_median_ms", percentile(times, 0.5));
+    figure("step_p90_ms", percentile(times, 0.9));
+    figure("step_worst_ms", percentile(times, 1.0));
+    return 0;
+}
+
+/// "none" or a scope's name.
+std::optional<video::ScopeKind> scopesOf(const std::string& name) {
+    return name == "none" ? std::nullopt : video::scopeNamed(name);
+}
+
 int main(int argc, char** argv) {
     kit::setDataRoot(FRAMEPAIR_DATA_DIR "/");
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -622,6 +683,10 @@ int main(int argc, char** argv) {
         status = decodersCpu(args[1], args[2], std::atof(args[3].c_str()));
     else if (args.size() == 4 && args[0] == "pause")
         status = pauseAfterPlay(args[1], args[2], args[3]);
+    else if (args.size() == 5 && args[0] == "scopes")
+        status = play(args[1], args[2], args[3], {}, false, scopesOf(args[4]));
+    else if (args.size() == 4 && args[0] == "scopestep")
+        status = stepForward(args[1], args[2], scopesOf(args[3]));
     else if (args.size() == 3 && args[0] == "openfloor")
         status = openFloor(args[1], args[2]);
     std::cout.rdbuf(output);

@@ -104,15 +104,19 @@ cv::Mat playSymbol(int width, int height) {
 }
 
 /// The help picture: what the program is for (when `withPurpose`), then every key
-/// and control, each row `pitch` pixels below the one before. 800 pixels wide, as
-/// the overlay shows it; `bottom` is where the text ends.
+/// and control in two columns, read down the left one first: each row's text wrapped
+/// beside its name, its lines `pitch` pixels apart. 800 pixels wide, as the overlay shows
+/// it; `bottom` is where the text of the fuller column ends (past the picture's height
+/// when the rows do not fit).
 cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
-    kit::TrueTypeFont title, heading, body;
+    kit::TrueTypeFont title, heading, names, body;
     if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
-        !body.load(fontFolder + "DejaVuSans.ttf", 11, true, true, false, 0, 96))
+        !names.load(fontFolder + "DejaVuSans-Bold.ttf", 11, true, true, false, 0, 96) ||
+        !body.load(fontFolder + "DejaVuSans.ttf", 10, true, true, false, 0, 96))
         return {};
-    const int width = 800, height = 480, margin = 28;
+    const int width = 800, height = 480, margin = 24, gutter = 20;
+    const float columnWidth = (width - 2 * margin - gutter) / 2.0f;
     const cv::Vec3b white(245, 245, 245), grey(190, 190, 190), accent(90, 200, 255);
     cv::Mat picture(height, width, CV_8UC3, cv::Scalar(38, 34, 30));
 
@@ -126,24 +130,51 @@ cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
         }
     }
 
-    float columnWidth = 0;
-    for (const auto* table : {&framepair::keyHelp(), &framepair::controlHelp()})
-        for (const auto& row : *table)
-            columnWidth = std::max(columnWidth, textWidth(heading, row.control));
+    // Rows flow down the left column, then the right one; a heading stays with its first row.
+    const float top = y, limit = height - 8;
+    float x = margin;
+    bottom = y;
+    auto fitInColumn = [&](bool heading, float needed) {
+        if (y + needed > limit && x == margin) {
+            x = margin + columnWidth + gutter;
+            y = heading ? top : top + 24;  // rows level with the left column's
+        }
+    };
+    // A row's name and text are each wrapped to their part of the column; the lines of one
+    // row stand closer than the rows.
+    const float linePitch = std::min(pitch, 12.0f), nameLimit = 120;
     auto section = [&](const std::string& name, const std::vector<framepair::ControlHelp>& rows) {
-        y += 18;
-        drawText(picture, heading, name, margin, y, accent);
-        y += 6;
+        float nameWidth = 0;
+        for (const auto& row : rows)
+            for (const std::string& line : wrap(names, row.control, nameLimit))
+                nameWidth = std::max(nameWidth, textWidth(names, line));
+        const float actionX = 8 + nameWidth + 10, actionWidth = columnWidth - actionX;
+        bool first = true;
         for (const auto& row : rows) {
-            y += pitch;
-            drawText(picture, heading, row.control, margin + 12, y, white);
-            drawText(picture, body, row.action, margin + 36 + columnWidth, y, grey);
+            const std::vector<std::string> nameLines = wrap(names, row.control, nameLimit);
+            const std::vector<std::string> lines = wrap(body, row.action, actionWidth);
+            const float rowHeight =
+                pitch +
+                linePitch * static_cast<float>(std::max(nameLines.size(), lines.size()) - 1);
+            fitInColumn(first, first ? 24 + rowHeight : rowHeight);
+            if (first) {
+                y += 18;
+                drawText(picture, heading, name, x, y, accent);
+                y += 6;
+                first = false;
+            }
+            const float rowTop = y + pitch;
+            for (std::size_t i = 0; i < nameLines.size(); ++i)
+                drawText(picture, names, nameLines[i], x + 8, rowTop + linePitch * i, white);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                drawText(picture, body, lines[i], x + actionX, rowTop + linePitch * i, grey);
+            y += rowHeight;
+            bottom = std::max(bottom, y);
         }
         y += 2;
     };
     section("Keys", framepair::keyHelp());
     section("Controls", framepair::controlHelp());
-    bottom = y;
     return picture;
 }
 

@@ -114,6 +114,12 @@ void describeSource(const AVFrame* frame, int& format, int& matrix, bool& fullRa
 
 Converter::~Converter() { sws_freeContext(context_); }
 
+void Converter::setToneMapping(ToneCurve curve, double peakNits) {
+    curve_ = curve;
+    peakNits_ = peakNits;
+    toneMappingFailed_.store(false, std::memory_order_release);
+}
+
 bool Converter::Setup::operator==(const Setup& other) const {
     return width == other.width && height == other.height && format == other.format &&
            toWidth == other.toWidth && toHeight == other.toHeight && toFormat == other.toFormat &&
@@ -149,6 +155,25 @@ bool Converter::convert(const AVFrame* frame, cv::Mat& picture, PixelLayout layo
     // Converted as stored (the shown size turned back), turned afterwards.
     const cv::Size unturnedSize = orientation_.shownSize(shown);
     const bool fourBytes = layout == PixelLayout::bgrx;
+    const int type = fourBytes ? CV_8UC4 : CV_8UC3;
+
+    // HDR frames through the tone mapping chain, at the size shown; a frame the chain cannot
+    // take is shown as its signal.
+    if (curve_ != ToneCurve::none && hdrTransferOf(frame) != HdrTransfer::none) {
+        cv::Mat& target = orientation_.turnsNothing() ? picture : unturned_;
+        allocateWithSpareRows(target, unturnedSize.width, unturnedSize.height, type);
+        if (toneMapper_.map(frame, curve_, peakNits_, target)) {
+            if (!orientation_.turnsNothing()) {
+                allocateWithSpareRows(picture, shown.width, shown.height, type);
+                orientation_.apply(unturned_, picture);
+            }
+            return true;
+        }
+        if (!toneMappingFailed_.load(std::memory_order_relaxed)) {
+            toneMappingFailure_ = toneMapper_.error();
+            toneMappingFailed_.store(true, std::memory_order_release);
+        }
+    }
 
     Setup setup;
     setup.width = frame->width;
@@ -166,7 +191,6 @@ bool Converter::convert(const AVFrame* frame, cv::Mat& picture, PixelLayout layo
         picture.release();
         return false;
     }
-    const int type = fourBytes ? CV_8UC4 : CV_8UC3;
     if (orientation_.turnsNothing()) {
         convertUnturned(frame, picture, unturnedSize, type);
         return true;

@@ -2,8 +2,12 @@
 
 #include "video/Orientation.h"
 #include "video/PixelLayout.h"
+#include "video/ToneMapper.h"
 
 #include <opencv2/core.hpp>
+
+#include <atomic>
+#include <string>
 
 struct AVFrame;
 struct SwsContext;
@@ -22,6 +26,17 @@ public:
 
     void setOrientation(Orientation orientation) { orientation_ = orientation; }
     const Orientation& orientation() const { return orientation_; }
+    // How frames tagged PQ or HLG are shown: through `curve` (none: the signal as it is, as
+    // a standard range picture), for a video whose brightest light is `peakNits`.
+    void setToneMapping(ToneCurve curve, double peakNits);
+    // Threads of the tone mapping (0: as many as cores).
+    void setThreads(int threads) { toneMapper_.setThreads(threads); }
+    // Why an HDR frame could not be tone-mapped (it was then shown as its signal): the first
+    // reason since setToneMapping(), "" while none failed. May be asked while another thread
+    // converts.
+    std::string toneMappingFailure() const {
+        return toneMappingFailed_.load(std::memory_order_acquire) ? toneMappingFailure_ : "";
+    }
 
     // Converts the frame into a continuous matrix of the given layout (CV_8UC3 or
     // CV_8UC4), shown the way the file says, at the frame's own (turned) size or
@@ -42,6 +57,11 @@ private:
     void convertUnturned(const AVFrame* frame, cv::Mat& picture, cv::Size size, int type);
 
     Orientation orientation_;
+    ToneCurve curve_ = ToneCurve::none;
+    double peakNits_ = 1000;
+    ToneMapper toneMapper_;
+    std::string toneMappingFailure_;  // written once, before the flag is set
+    std::atomic<bool> toneMappingFailed_{false};
     SwsContext* context_ = nullptr;
     Setup setup_;
     cv::Mat wideRows_;  // conversions of pictures whose width the converter cannot do in place

@@ -1,6 +1,7 @@
 #include "video/DecodedSample.h"
 
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/common.h>
@@ -62,6 +63,9 @@ bool sampleOf(const AVFrame* frame, const Orientation& orientation, int x, int y
     // RGB formats list their components as R, G and B whatever the order they are stored in.
     sample.rgb = (desc->flags & AV_PIX_FMT_FLAG_RGB) != 0;
     sample.bitDepth = desc->comp[0].depth;
+    // The old full-range formats (yuvj420p...) say so by their name rather than the tag.
+    sample.fullRange = frame->color_range == AVCOL_RANGE_JPEG ||
+                       (desc->name && std::strncmp(desc->name, "yuvj", 4) == 0);
     const uint8_t* planes[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
     sample.components = colourComponents(desc);
     for (int c = 0; c < 3; ++c) sample.values[c] = 0;

@@ -12,7 +12,8 @@ struct DecodedSample {
     int values[3] = {0, 0, 0};
     int components = 3;  // 1 for grey pictures: Y alone
     int bitDepth = 8;
-    bool rgb = false;  // the values are R, G and B, not Y, Cb and Cr
+    bool rgb = false;        // the values are R, G and B, not Y, Cb and Cr
+    bool fullRange = false;  // Y'CbCr over the whole range of codes, not 16 to 235 (at 8 bits)
 };
 
 // The decoded values of pixel (x, y) of `frame` as shown after `orientation` turns it;

@@ -31,7 +31,15 @@ public:
 
     bool open(const std::string& path);
     // Decoding threads of the files opened from now on; 0: as many as cores.
-    void setThreads(int threads) { threads_ = threads; }
+    void setThreads(int threads) {
+        threads_ = threads;
+        converter_.setThreads(threads);
+    }
+    // How HDR frames are converted (see Converter::setToneMapping).
+    void setToneMapping(ToneCurve curve, double peakNits) {
+        converter_.setToneMapping(curve, peakNits);
+    }
+    std::string toneMappingFailure() const { return converter_.toneMappingFailure(); }
     void close();
     // Why the last open() failed, in plain words ("not found", "codec not supported", ...).
     const std::string& openError() const { return openError_; }

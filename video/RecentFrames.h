@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/HdrSignal.h"
 #include "video/PixelLayout.h"
 
 #include <opencv2/core.hpp>
@@ -20,12 +21,14 @@ namespace video {
 // a number of bytes in all and a number of bytes of decoded frames: the oldest go first.
 class RecentFrames {
 public:
-    // What a picture was converted for: the largest size asked for and the pixel layout.
+    // What a picture was converted for: the largest size asked for, the pixel layout and
+    // the tone curve of HDR frames.
     struct Shape {
         cv::Size largest;
         PixelLayout layout = PixelLayout::bgr;
+        ToneCurve curve = ToneCurve::none;
         bool operator==(const Shape& other) const {
-            return largest == other.largest && layout == other.layout;
+            return largest == other.largest && layout == other.layout && curve == other.curve;
         }
     };
 

@@ -65,6 +65,9 @@ bool VideoSource::open(const std::string& path) {
     remember();
     width_ = size.width;
     height_ = size.height;
+    transfer_ = hdrTransferOf(first);
+    if (transfer_ != HdrTransfer::none) peak_ = signalPeakOf(first, decoder_->input().stream());
+    decoder_->setToneMapping(curve_, peak_.nits);
     displayAspectRatio_ = decoder_->displayAspectRatioOf(first);
     secondsPerTimestamp_ = av_q2d(decoder_->input().stream()->time_base);
     streamFrameRate_ = decoder_->frameRate();
@@ -158,6 +161,14 @@ void VideoSource::adoptFilled(int frameIndex) {
 
 void VideoSource::setPixelLayout(PixelLayout layout) {
     layout_ = layout;
+    pictureShapeChanged();
+}
+
+std::string VideoSource::toneMappingFailure() const { return decoder_->toneMappingFailure(); }
+
+void VideoSource::setToneCurve(ToneCurve curve) {
+    curve_ = curve;
+    decoder_->setToneMapping(curve_, peak_.nits);
     pictureShapeChanged();
 }
 
@@ -366,11 +377,31 @@ bool VideoSource::read(cv::Mat& picture) {
     return false;
 }
 
+bool VideoSource::read(cv::Mat& picture, FrameRef& decoded) {
+    const bool grabbed = grab();
+    decoded = decodedFrame();  // before retrieve() lets the decoded frame go
+    if (grabbed) return retrieve(picture);
+    picture.release();
+    return false;
+}
+
 bool VideoSource::decodedSample(int frameIndex, int x, int y, DecodedSample& sample) const {
     if (!opened_ || lost_) return false;
     const AVFrame* frame = recent_.find(frameIndex);
     return frame && sampleOf(frame, decoder_->orientation(), x, y, sample);
 }
+
+FrameRef VideoSource::decodedFrame() const { return FrameRef(grabbed_); }
+
+FrameRef VideoSource::decodedFrame(int frameIndex) const {
+    if (!opened_ || lost_ || frameIndex < 0) return {};
+    if (const AVFrame* kept = recent_.find(frameIndex)) return FrameRef(kept);
+    // The decoder's own frame, unless a replay or a lost frame stands between.
+    if (frameIndex == current_ && replay_ < 0 && skipped_ < 0) return FrameRef(decoder_->frame());
+    return {};
+}
+
+const Orientation& VideoSource::orientation() const { return decoder_->orientation(); }
 
 bool VideoSource::decodedPlane(int frameIndex, int component, DecodedPlane& plane) const {
     if (!opened_ || lost_) return false;
@@ -442,6 +473,8 @@ void VideoSource::release() {
     width_ = height_ = 0;
     displayAspectRatio_ = 0;
     secondsPerTimestamp_ = streamFrameRate_ = 0;
+    transfer_ = HdrTransfer::none;
+    peak_ = SignalPeak();
     current_ = -1;
     held_ = lost_ = positionSettled_ = false;
     grabbed_ = nullptr;

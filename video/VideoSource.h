@@ -3,6 +3,9 @@
 #include "video/BackgroundIndex.h"
 #include "video/DecodedSample.h"
 #include "video/FillBehind.h"
+#include "video/FrameRef.h"
+#include "video/HdrSignal.h"
+#include "video/Orientation.h"
 #include "video/PixelLayout.h"
 #include "video/Planes.h"
 #include "video/RecentFrames.h"
@@ -64,9 +67,12 @@ public:
     bool seek(int frameIndex);  // afterwards read() delivers frame frameIndex (presentation order,
                                 // from 0); false when frameIndex is outside 0..frameCount()-1 or
                                 // cannot be reached
+    bool read(cv::Mat& picture);
     bool read(
-        cv::Mat& picture);  // the next frame, continuous, in the pixel layout set (BGR unless set
-                            // otherwise); false and an empty mat past the end or on a decode error
+        cv::Mat& picture,
+        FrameRef& decoded);  // and the frame as decoded (decodedFrame())  // the next frame,
+                             // continuous, in the pixel layout set (BGR unless set otherwise);
+                             // false and an empty mat past the end or on a decode error
     bool grab();  // decode the next frame without converting it (frames skipped at high speed)
     bool retrieve(cv::Mat& picture);  // convert the frame of the last grab()
     // The planes of the frame of the last grab(), as decoded (unturned, in the codec's own
@@ -77,6 +83,18 @@ public:
     // timestamps; one thread decodes such a file the same way every time.
     void setDecoderThreads(int threads);
     void setPixelLayout(PixelLayout layout);  // of the pictures read() and retrieve() deliver
+    // How the pictures of an HDR video (PQ or HLG) are made: through this tone curve into
+    // BT.709 standard range (none, the default: the signal shown as it is).
+    void setToneCurve(ToneCurve curve);
+    ToneCurve toneCurve() const { return curve_; }
+    // The HDR transfer of the video (from its first frame; none for standard range), and the
+    // peak its curve maps to white, with a notice when its metadata was absurd.
+    HdrTransfer hdrTransfer() const { return opened_ ? transfer_ : HdrTransfer::none; }
+    const SignalPeak& signalPeak() const { return peak_; }
+    // Why a frame of this HDR video could not be tone-mapped (it was shown as its signal):
+    // the first reason since the file was opened or the curve set; "" while none failed.
+    // May be asked while another thread reads.
+    std::string toneMappingFailure() const;
     // Pictures wider or taller than this are delivered shrunk to it on that axis (the size
     // they are shown at, say); 0 or less: no bound on that axis.
     void setLargestPictureSize(int width, int height);
@@ -95,6 +113,15 @@ public:
     // reader that only goes forward keeps none, and decodes without filling that memory.
     void setKeepRecentFrames(bool keep);
     int nextFrameIndex() const;  // index of the frame the next read()/grab() delivers
+    // The frame of the last grab() as decoded (unturned; orientation() turns it): a new
+    // reference to it, taken before retrieve() lets it go. Empty when nothing was grabbed,
+    // or when the frame was delivered from a picture kept in its place.
+    FrameRef decodedFrame() const;
+    // Frame `frameIndex` as decoded while it is at hand without decoding (the frame the
+    // decoder holds, or one kept as decoded); empty otherwise.
+    FrameRef decodedFrame(int frameIndex) const;
+    // How the stored frames are turned to be shown.
+    const Orientation& orientation() const;
 
     // Presentation times in seconds, counted from the first frame shown, as the file's own
     // timestamps give them (not frame numbers over a frame rate). They come from the frame
@@ -134,7 +161,9 @@ private:
     bool rewind();
     void remember();
     bool deliverDecoded(int expected);
-    RecentFrames::Shape pictureShape() const { return {largest_, layout_}; }
+    RecentFrames::Shape pictureShape() const {
+        return {largest_, layout_, transfer_ == HdrTransfer::none ? ToneCurve::none : curve_};
+    }
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
     std::size_t decodedBytesKept() const;  // the bound on the decoded frames kept
@@ -150,6 +179,9 @@ private:
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;
+    ToneCurve curve_ = ToneCurve::none;
+    HdrTransfer transfer_ = HdrTransfer::none;
+    SignalPeak peak_;
     cv::Size largest_;
     int framesReadAhead_ = 0;
     bool keepRecent_ = true;

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
+#include <tuple>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,7 +45,10 @@ std::string similarity(double value) {
 /// the order the pairs were read.
 class PairMeasurer {
 public:
-    explicit PairMeasurer(metrics::FramePairs& pairs) : pairs_(pairs) {
+    /// `list`: the pairs to measure, in order (a frame map's); null: every pair from where
+    /// the files stand.
+    PairMeasurer(metrics::FramePairs& pairs, const std::vector<std::pair<int, int>>* list)
+        : pairs_(pairs), list_(list) {
         const int workers = std::max(1u, std::thread::hardware_concurrency());
         for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     }
@@ -86,7 +91,7 @@ private:
                                       [&] { return stopping_ || next_ - taken_ < kResultsAhead; });
                     if (stopping_ || ended_) return;
                 }
-                const auto read = pairs_.read(planes1, planes2, score.frame1, score.frame2);
+                const auto read = readNext(planes1, planes2, score.frame1, score.frame2);
                 std::lock_guard<std::mutex> results(resultsMutex_);
                 if (read == metrics::FramePairs::Read::end) {
                     ended_ = true;
@@ -107,7 +112,26 @@ private:
         }
     }
 
+    /// The next pair, under readMutex_.
+    metrics::FramePairs::Read readNext(video::Planes& planes1, video::Planes& planes2, int& frame1,
+                                       int& frame2) {
+        if (!list_) return pairs_.read(planes1, planes2, frame1, frame2);
+        if (listed_ >= list_->size()) return metrics::FramePairs::Read::end;
+        std::tie(frame1, frame2) = (*list_)[listed_++];
+        // A frame shown again is not read again: its planes stay in the shared ones, of
+        // which each worker takes a copy.
+        const auto read = pairs_.readPair(frame1, frame2, listPlanes1_, listPlanes2_);
+        if (read == metrics::FramePairs::Read::pair) {
+            planes1 = listPlanes1_;
+            planes2 = listPlanes2_;
+        }
+        return read;
+    }
+
     metrics::FramePairs& pairs_;
+    const std::vector<std::pair<int, int>>* list_;
+    std::size_t listed_ = 0;
+    video::Planes listPlanes1_, listPlanes2_;
     std::mutex readMutex_;  // one reader of the files at a time
     std::mutex resultsMutex_;
     std::condition_variable resultAdded_, resultTaken_;
@@ -148,6 +172,41 @@ std::string where(const PairScore& s) {
            std::to_string(s.frame2) + ")";
 }
 
+/// The mapped pairs of a frame map file (`frame1,frame2` a line, -1 for a frame video 2
+/// does not have); false with the reason when a line is not such a pair.
+bool readMapFile(const std::string& path, int count1, int count2,
+                 std::vector<std::pair<int, int>>& pairs, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0, previous = -1;
+    while (std::getline(file, line)) {
+        ++number;
+        int frame1 = 0, frame2 = 0;
+        char comma = 0, rest = 0;
+        std::istringstream fields(line);
+        const std::string where = path + " line " + std::to_string(number) + ": ";
+        if (!(fields >> frame1 >> comma >> frame2) || comma != ',' || (fields >> rest)) {
+            error = where + "not two frame numbers as in 12,10";
+            return false;
+        }
+        if (frame1 <= previous || frame1 >= count1 || frame2 < -1 || frame2 >= count2) {
+            error = where + "not a frame of the videos, or out of order";
+            return false;
+        }
+        previous = frame1;
+        if (frame2 >= 0) pairs.emplace_back(frame1, frame2);
+    }
+    if (pairs.empty()) {
+        error = path + " maps no frame of video 1 onto video 2";
+        return false;
+    }
+    return true;
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -170,15 +229,24 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
     }
     for (const std::string& notice : pairs.notices()) err << "framepair: " << notice << std::endl;
     const int count1 = pairs.frameCount1(), count2 = pairs.frameCount2();
+    std::vector<std::pair<int, int>> mapped;
+    if (!request.mapPath.empty()) {
+        std::string error;
+        if (!readMapFile(request.mapPath, count1, count2, mapped, error)) {
+            err << "framepair: --map " << error << std::endl;
+            return 2;
+        }
+    }
+    const bool byMap = !mapped.empty();
     const int first = std::max(0, -request.offset);
     const int end =
         static_cast<int>(std::min<int64_t>(count1, static_cast<int64_t>(count2) - request.offset));
-    if (end <= first) {
+    if (!byMap && end <= first) {
         err << "framepair: no frame pairs at offset " << request.offset << " (video 1 has "
             << count1 << " frames, video 2 " << count2 << ")" << std::endl;
         return 2;
     }
-    if (!pairs.seek(first, first + request.offset)) {
+    if (!byMap && !pairs.seek(first, first + request.offset)) {
         err << "framepair: cannot read video 1 frame " << first << " or video 2 frame "
             << first + request.offset << std::endl;
         return 1;
@@ -195,13 +263,15 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
     lines << "frame1,frame2,psnr_y,psnr,ssim\n";
 
     Summary summary;
-    const int total = end - first;
+    const int total = byMap ? static_cast<int>(mapped.size()) : end - first;
+    int done = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     {
-        PairMeasurer measurer(pairs);
+        PairMeasurer measurer(pairs, byMap ? &mapped : nullptr);
         PairScore score;
         while (measurer.next(score)) {
             summary.add(score);
+            ++done;
             if (score.decoded)
                 lines << score.frame1 << ',' << score.frame2 << ',' << decibels(score.psnr.psnrY)
                       << ',' << decibels(score.psnr.psnr) << ',' << similarity(score.ssim.all)
@@ -212,7 +282,6 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
             const auto now = std::chrono::steady_clock::now();
             if (request.showProgress && now - lastProgress > std::chrono::milliseconds(250)) {
                 lastProgress = now;
-                const int done = score.frame1 - first + 1;
                 err << "\rframe " << done << " of " << total << " (" << 100 * done / total << " %)"
                     << std::flush;
             }
@@ -231,9 +300,13 @@ int runMetricsBatch(const MetricsBatchRequest& request, std::ostream& out, std::
     }
     // The mean PSNR is that of the mean squared error (so equal pairs do not make it
     // infinite alone); the mean SSIM is the plain mean.
-    out << "pairs: " << summary.pairs << " (video 1 frames " << first << " to " << end - 1
-        << " with video 2 frames " << first + request.offset << " to " << end - 1 + request.offset
-        << ")";
+    if (byMap)
+        out << "pairs: " << summary.pairs << " (the frames of video 1 that " << request.mapPath
+            << " maps, " << mapped.front().first << " to " << mapped.back().first << ")";
+    else
+        out << "pairs: " << summary.pairs << " (video 1 frames " << first << " to " << end - 1
+            << " with video 2 frames " << first + request.offset << " to "
+            << end - 1 + request.offset << ")";
     if (summary.undecoded) out << ", " << summary.undecoded << " passed over (not decodable)";
     out << "\n";
     out << "mean: PSNR Y " << decibels(metrics::psnrOf(summary.mseY / summary.pairs, summary.peak))

@@ -10,6 +10,8 @@ struct MetricsBatchRequest {
     int offset = 0;             ///< video 1 frame k is measured against video 2 frame k + offset
     std::string csvPath;        ///< the per-pair lines go there; empty: to `out`
     bool showProgress = false;  ///< a progress line on `err`, rewritten in place
+    /// A frame map (`framepair --align --map`): only its pairs are measured, `offset` unused.
+    std::string mapPath = "";
 };
 
 /// Measures every frame pair of the two videos without a window: one CSV line per pair

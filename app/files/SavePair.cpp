@@ -92,16 +92,37 @@ PairFileNames pairFileNames(const std::string& path1, int frame1, const std::str
     return {name1 + ".png", name2 + ".png", pair};
 }
 
+std::string scopeFileName(const std::string& frameFileName, video::ScopeKind kind) {
+    const std::string png = ".png";
+    const std::size_t stem = frameFileName.size() - png.size();
+    return frameFileName.substr(0, stem) + "-" + video::scopeName(kind) + png;
+}
+
+cv::Mat scopeToSave(const video::FrameRef& frame, const video::Orientation& orientation,
+                    video::ScopeKind kind, const cv::Rect& crop, std::string& error) {
+    // Made here at once from the frame saved: the helper may be busy with another one.
+    video::ScopeMaker maker(0);
+    cv::Mat scope;
+    if (!maker.make(frame.get(), orientation, kind, crop, scope)) {
+        error = maker.error();
+        return {};
+    }
+    return scope;
+}
+
 int frameToSave(const VideoLane& lane) { return std::min(lane.shownFrame(), lane.frameCount - 1); }
 
-cv::Mat fullResolutionFrame(VideoLane& lane, int frame) {
+cv::Mat fullResolutionFrame(VideoLane& lane, int frame, video::FrameRef* decoded) {
     if (!lane.source.isOpened() || frame < 0) return {};
     // Frames read ahead go back first; afterwards the source stands where the frame
     // shown left it, as play and steps expect.
     lane.readAhead.putBack();
     lane.source.setLargestPictureSize(0, 0);
     cv::Mat picture;
-    const bool read = lane.source.seek(frame) && lane.source.read(picture) && !picture.empty();
+    video::FrameRef held;
+    const bool read =
+        lane.source.seek(frame) && lane.source.read(picture, held) && !picture.empty();
+    if (decoded) *decoded = read ? std::move(held) : video::FrameRef();
     lane.source.setLargestPictureSize(lane.fittedWidth, lane.fittedHeight);
     if (!read) return {};
 
@@ -185,10 +206,12 @@ bool writeAllOrNothing(const std::string& folder,
     return true;
 }
 
-void saveShownPair(VideoLane& video1, VideoLane& video2) {
+void saveShownPair(VideoLane& video1, VideoLane& video2, std::optional<video::ScopeKind> scope,
+                   const std::array<cv::Rect, 2>& crops) {
     const int frame1 = frameToSave(video1), frame2 = frameToSave(video2);
-    const cv::Mat picture1 = fullResolutionFrame(video1, frame1);
-    const cv::Mat picture2 = fullResolutionFrame(video2, frame2);
+    video::FrameRef decoded[2];
+    const cv::Mat picture1 = fullResolutionFrame(video1, frame1, &decoded[0]);
+    const cv::Mat picture2 = fullResolutionFrame(video2, frame2, &decoded[1]);
     if (picture1.empty() || picture2.empty()) {
         std::cout << "cannot save the pair: video " << (picture1.empty() ? 1 : 2)
                   << " has no frame to save" << std::endl;
@@ -201,17 +224,31 @@ void saveShownPair(VideoLane& video1, VideoLane& video2) {
     }
     const std::string folder = buffer;
     const PairFileNames names = pairFileNames(video1.filePath, frame1, video2.filePath, frame2);
+    std::vector<std::pair<std::string, cv::Mat>> pictures = {
+        {names.video1, picture1},
+        {names.video2, picture2},
+        {names.sideBySide, sideBySide(picture1, picture2)}};
     std::string error;
-    if (!writeAllOrNothing(folder,
-                           {{names.video1, picture1},
-                            {names.video2, picture2},
-                            {names.sideBySide, sideBySide(picture1, picture2)}},
-                           error)) {
+    if (scope) {
+        const std::pair<const VideoLane*, const std::string*> lanes[] = {{&video1, &names.video1},
+                                                                         {&video2, &names.video2}};
+        for (int i = 0; i < 2; ++i) {
+            cv::Mat picture = scopeToSave(decoded[i], lanes[i].first->source.orientation(), *scope,
+                                          crops[i], error);
+            if (picture.empty()) {
+                std::cout << "cannot save the pair: no " << video::scopeName(*scope) << " of video "
+                          << i + 1 << ": " << error << std::endl;
+                return;
+            }
+            pictures.emplace_back(scopeFileName(*lanes[i].second, *scope), std::move(picture));
+        }
+    }
+    if (!writeAllOrNothing(folder, pictures, error)) {
         std::cout << "cannot save the pair: " << error << std::endl;
         return;
     }
-    for (const std::string& name : {names.video1, names.video2, names.sideBySide})
-        std::cout << "saved " << folder << "/" << name << std::endl;
+    for (const auto& picture : pictures)
+        std::cout << "saved " << folder << "/" << picture.first << std::endl;
 }
 
 }  // namespace framepair

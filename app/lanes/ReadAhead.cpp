@@ -61,7 +61,9 @@ bool ReadAhead::readRun(Run& run) {
         if (i < count_ - 1)
             source_->grab();
         else
-            run.read = source_->read(run.picture) && !run.picture.empty();
+            run.read = (keepDecoded_ ? source_->read(run.picture, run.decoded)
+                                     : source_->read(run.picture)) &&
+                       !run.picture.empty();
     }
     return true;
 }
@@ -77,10 +79,11 @@ bool ReadAhead::holds(int firstFrame, int count) {
     return !runs_.empty() && runs_.front().firstFrame == firstFrame;
 }
 
-bool ReadAhead::take(cv::Mat& picture) {
+bool ReadAhead::take(cv::Mat& picture, video::FrameRef* decoded) {
     std::lock_guard<std::mutex> lock(mutex_);
     Run& run = runs_.front();
     std::swap(picture, run.picture);
+    if (decoded) *decoded = std::move(run.decoded);
     // The picture replaced is read into again: no new memory for every run.
     spare_ = std::move(run.picture);
     const bool read = run.read;

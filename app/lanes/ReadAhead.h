@@ -42,10 +42,13 @@ public:
     /// Whether the next run is the one from `firstFrame`, `count` frames long
     /// (waiting for it to be read first).
     bool holds(int firstFrame, int count);
-    /// Hands over the next run: whether its last frame was read, and its picture.
-    bool take(cv::Mat& picture);
+    /// Hands over the next run: whether its last frame was read, and its picture (and,
+    /// given `decoded`, that frame as decoded while the source keeps decoded frames).
+    bool take(cv::Mat& picture, video::FrameRef* decoded = nullptr);
     /// Puts frames read ahead and not taken back into the source.
     void putBack();
+    /// Whether each run's last frame is held as decoded too (take()'s `decoded`).
+    void keepDecodedFrames(bool keep) { keepDecoded_ = keep; }
     /// Drops frames read ahead without moving the source (it is about to be sought).
     void forget();
     /// Stops the reading (after the frame under way): afterwards the source may
@@ -56,6 +59,7 @@ private:
     struct Run {
         int firstFrame = 0;
         cv::Mat picture;
+        video::FrameRef decoded;
         bool read = false;
     };
     void readRuns();  // the thread
@@ -73,6 +77,7 @@ private:
     std::condition_variable changed_;
     std::deque<Run> runs_;  ///< read and not taken, oldest first
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> keepDecoded_{false};
     bool reading_ = false;  ///< the thread reads or may read another run
 };
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/lanes/SliderFrames.h"
+#include "app/views/ScopePicture.h"
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
 
@@ -21,12 +22,31 @@ int VideoLane::shownFrame() const { return frameAt(slider->getRangeValue()); }
 
 double VideoLane::proportions() const { return source.displayAspectRatio(); }
 
-bool VideoLane::open(const std::string& path, int framesReadAhead) {
+bool VideoLane::open(const std::string& path, int framesReadAhead, video::ToneCurve curve) {
     filePath = path;
     source.setPixelLayout(video::PixelLayout::bgrx);
+    source.setToneCurve(curve);
     // Main play reads a few updates ahead of the frame shown (ReadAhead).
     source.setFramesReadAhead(framesReadAhead);
-    return source.open(path);
+    toneMappingFailureTold = false;
+    if (!source.open(path)) return false;
+    if (!source.signalPeak().notice.empty())
+        std::cout << "video " << number << ": " << source.signalPeak().notice << std::endl;
+    return true;
+}
+
+void VideoLane::setToneCurve(video::ToneCurve curve) {
+    readAhead.forget();  // the source is this thread's while it changes
+    source.setToneCurve(curve);
+    toneMappingFailureTold = false;
+    if (source.isOpened() && source.hdrTransfer() != video::HdrTransfer::none) convertAgain();
+}
+
+std::string VideoLane::hdrLabel() const {
+    if (source.hdrTransfer() == video::HdrTransfer::none) return "";
+    const video::ToneCurve curve = source.toneCurve();
+    return std::string("HDR ") + video::hdrTransferName(source.hdrTransfer()) + ", " +
+           (curve == video::ToneCurve::none ? "not tone mapped" : video::toneCurveName(curve));
 }
 
 void VideoLane::readFirstFrame() {
@@ -35,12 +55,15 @@ void VideoLane::readFirstFrame() {
 }
 
 void VideoLane::seek(int frameIndex) {
+    if (!seekQuietly(frameIndex)) std::cout << "cannot read frame " << frameIndex << std::endl;
+}
+
+bool VideoLane::seekQuietly(int frameIndex) {
     readAhead.forget();
-    if (source.seek(frameIndex) && source.read(decodedFrame) && !decodedFrame.empty()) {
-        upload();
-        return;
-    }
-    std::cout << "cannot read frame " << frameIndex << std::endl;
+    if (!source.seek(frameIndex) || !readShownFrame()) return false;
+    requestScope();
+    upload();
+    return true;
 }
 
 bool VideoLane::fitPicture(int width, int height) {
@@ -57,8 +80,10 @@ void VideoLane::convertAgain() {
     // Past the end (playing alone) the last frame is the one shown.
     const int frame = std::min(shownFrame(), frameCount - 1);
     readAhead.forget();
-    if (frame >= 0 && source.seek(frame) && source.read(decodedFrame) && !decodedFrame.empty())
+    if (frame >= 0 && source.seek(frame) && readShownFrame()) {
+        requestScope();
         upload();
+    }
 }
 
 void VideoLane::playAlone(int step) {
@@ -70,7 +95,7 @@ void VideoLane::playAlone(int step) {
             // Only the frame that will be shown is converted; the very last frame
             // of the video is shown even when the step would go past it.
             if (i == step - 1 || next == source.frameCount() - 1)
-                shownFrameRead = source.read(decodedFrame);
+                shownFrameRead = readShownFrame();
             else
                 source.grab();
         }
@@ -96,9 +121,53 @@ void VideoLane::upload() {
     picture.setFromPixels(
         decodedFrame.data, decodedFrame.cols, decodedFrame.rows,
         decodedFrame.channels() == 4 ? kit::PixelFormat::bgrx : kit::PixelFormat::bgr);
+    if (toneMappingFailureTold) return;
+    const std::string failure = source.toneMappingFailure();
+    if (failure.empty()) return;
+    toneMappingFailureTold = true;
+    std::cout << "video " << number << ": cannot tone-map (" << failure << "): shown as its signal"
+              << std::endl;
+}
+
+bool VideoLane::readShownFrame() {
+    // The frame as decoded is held only for a scope.
+    const bool read =
+        scopeKind ? source.read(decodedFrame, shownAsDecoded) : source.read(decodedFrame);
+    return read && !decodedFrame.empty();
+}
+
+void VideoLane::showScope(std::optional<video::ScopeKind> kind) {
+    scopeKind = kind;
+    if (kind) {
+        // The frame shown is the one the decoder holds, mostly; if not, the helper reads it.
+        readAhead.finish();
+        shownAsDecoded = source.decodedFrame(std::min(shownFrame(), frameCount - 1));
+        return;
+    }
+    readAhead.keepDecodedFrames(false);
+    shownAsDecoded.reset();
+    scope.stop();
+    scopeMade.reset();
+    scopePicture.clear();
+}
+
+void VideoLane::requestScope() {
+    if (!scopeKind || !source.isOpened()) return;
+    ScopeTask::Request request;
+    request.frame = shownAsDecoded;
+    request.orientation = source.orientation();
+    request.frameIndex = std::min(shownFrame(), frameCount - 1);
+    request.path = filePath;
+    request.kind = *scopeKind;
+    request.crop = scopeCrop;
+    const kit::Rectangle drawn = scopeRectangle(*scopeKind, scopePlaced);
+    request.shownSize = {static_cast<int>(drawn.width), static_cast<int>(drawn.height)};
+    scope.request(std::move(request));
 }
 
 void VideoLane::release() {
+    scope.stop();
+    shownAsDecoded.reset();
     readAhead.forget();
     source.release();
     decodedFrame.release();

@@ -1,10 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <opencv2/core/mat.hpp>
 
+#include "align/FrameMap.h"
 #include "app/lanes/ReadAhead.h"
+#include "app/lanes/ScopeTask.h"
 #include "kit/Image.h"
 #include "kit/Rectangle.h"
 #include "video/VideoSource.h"
@@ -39,8 +42,23 @@ struct VideoLane {
     ReadAhead readAhead;
     cv::Mat decodedFrame;
     kit::Image picture;
-    kit::Rectangle placed;                  ///< where the picture is drawn
+    kit::Rectangle placed;  ///< where the picture is drawn
+    /// Video 2's frame map against video 1 ("o" on an edited pair): which frame the lane
+    /// shows with each of video 1's. Null: the lane keeps a plain offset.
+    std::shared_ptr<const align::FrameMap> frameMap;
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
+    bool toneMappingFailureTold = false;    ///< since the file opened or the curve changed
+
+    // The scope of the frame shown ("g"), made on the lane's own helper.
+    std::optional<video::ScopeKind> scopeKind;  ///< the scope shown (none: off)
+    cv::Rect scopeCrop;  ///< the part of the frame it describes (empty: the whole)
+    /// The frame shown as decoded, while a scope is shown (empty when it was shown from a
+    /// picture kept for stepping back: the scope's helper then decodes it itself).
+    video::FrameRef shownAsDecoded;
+    ScopeTask scope;             ///< after the source: stops before it goes
+    kit::Rectangle scopePlaced;  ///< where the scope is drawn
+    video::FrameRef scopeMade;   ///< the last scope made: the filter's own output
+    kit::Image scopePicture;     ///< its picture, at the size it is drawn at
 
     /// The names of the lane's play toggle and slider.
     std::string playToggleName() const;
@@ -54,12 +72,22 @@ struct VideoLane {
 
     /// Opens the file, delivering frames in the layout the renderer uploads
     /// fastest and keeping `framesReadAhead` beyond the frame shown.
-    bool open(const std::string& path, int framesReadAhead);
+    /// HDR video is tone-mapped with `curve`; absurd light metadata is said in a line.
+    bool open(const std::string& path, int framesReadAhead,
+              video::ToneCurve curve = video::ToneCurve::none);
+    /// Makes the pictures of HDR video with `curve` from now on (the frame shown included).
+    void setToneCurve(video::ToneCurve curve);
+    /// "HDR PQ, mobius" for HDR video ("HDR HLG, not tone mapped" without a curve); "" for
+    /// standard range.
+    std::string hdrLabel() const;
     /// Reads frame 0 into decodedFrame (upload() shows it).
     void readFirstFrame();
     /// Shows the given frame; a frame that cannot be read leaves the last
     /// picture and says so.
     void seek(int frameIndex);
+    /// seek() without a word: false when the frame cannot be read (for seeks of both
+    /// lanes at once, which speak afterwards).
+    bool seekQuietly(int frameIndex);
     /// Reads frames larger than this shrunk to it (the size they are shown at);
     /// true when that size changed. 0 by 0: the frames' full size.
     bool fitPicture(int width, int height);
@@ -73,6 +101,15 @@ struct VideoLane {
     bool adoptFinalCount();
     /// Shows decodedFrame.
     void upload();
+    /// Shows this scope of the frames shown (none: no scope). The frames shown are held
+    /// as decoded while a scope is shown.
+    void showScope(std::optional<video::ScopeKind> kind);
+    /// Asks the helper for the scope of the frame shown (nothing while none is shown):
+    /// a frame sought asks at once, so its scope is made while the other video decodes.
+    void requestScope();
+    /// Reads the frame to show into decodedFrame (and, while a scope is shown, holds it
+    /// as decoded); false when it cannot be read.
+    bool readShownFrame();
     /// Drops everything that holds the file open.
     void release();
 };

@@ -46,9 +46,10 @@ bool ComparisonApp::openVideos() {
     // alone does not spread over the machine's cores. Meanwhile the renderer readies
     // itself for the pictures.
     const int framesReadAhead = ReadAhead::kRunsHeld * largestSpeedStep();
-    auto openOn = [framesReadAhead](VideoLane& lane, const std::string& path) {
-        return std::async(std::launch::async, [&lane, &path, framesReadAhead] {
-            return lane.open(path, framesReadAhead);
+    const video::ToneCurve curve = choice.toneCurve;
+    auto openOn = [framesReadAhead, curve](VideoLane& lane, const std::string& path) {
+        return std::async(std::launch::async, [&lane, &path, framesReadAhead, curve] {
+            return lane.open(path, framesReadAhead, curve);
         });
     };
     std::future<bool> first = openOn(video1, path1), second = openOn(video2, path2);
@@ -132,6 +133,7 @@ void ComparisonApp::setup() {
         mainPosition = timeSlider->getRangeValue();
     }
     if (choice.timeLocked) setTimeLocked(true);
+    if (choice.scopes) setScopes(choice.scopes);
 }
 
 void ComparisonApp::adoptFinalFrameCounts() {
@@ -156,7 +158,7 @@ bool ComparisonApp::isAnimating() const {
     const bool measuring =
         metricsShown && ((readout && readout->pending()) || (strip && strip->running()));
     return mainPlaying || video1.playing || video2.playing || countsComing || measuring ||
-           alignTask.running();
+           alignTask.running() || scopesPending();
 }
 
 Layout ComparisonApp::placePictures() {
@@ -166,6 +168,8 @@ Layout ComparisonApp::placePictures() {
     displayHeight = layout.displayHeight;
     video1.placed = layout.picture1;
     video2.placed = layout.picture2;
+    video1.scopePlaced = scopePlace(layout.place1, displayWidth, displayHeight);
+    video2.scopePlaced = scopePlace(layout.place2, displayWidth, displayHeight);
     // The wipe's one picture spans both places; the difference takes video 1's size.
     viewPlaces.picture1 = layout.picture1;
     viewPlaces.picture2 = layout.picture2;
@@ -206,10 +210,12 @@ void ComparisonApp::draw() {
         views.draw(video1, video2, viewPlaces);
     }
     windowTitle.show(video1, video2);
+    drawScopes();
     if (metricsShown) {
         drawMetrics();
         drawStrip();
     }
+    drawAlignmentNotes();
 }
 
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {

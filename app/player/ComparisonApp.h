@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct VideoChoice {
     std::optional<std::pair<int, int>> startFrames;
     ViewStart views = {};     ///< the view, wipe divider and zoom to start with
     bool timeLocked = false;  ///< start with the main timeline moving in time
+    /// How HDR video (PQ, HLG) is brought to the screen's standard range.
+    video::ToneCurve toneCurve = video::kDefaultToneCurve;
+    std::optional<video::ScopeKind> scopes = std::nullopt;  ///< to start with (none: no scopes)
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle
@@ -90,13 +94,26 @@ public:
     int getMaxFrameCount() const { return maxFrameCount; }
     bool isPaddingShown() const { return paddingShown; }
     bool isTimeLocked() const { return timeSync.isOn(); }
+    /// Video 2 follows a frame map (found by "o" on an edited pair).
+    bool isMapped() const { return video2.frameMap != nullptr; }
+    bool isAligning() const { return alignTask.running(); }
 
     /// Time-locked play: the main timeline moves in time and each video shows
     /// its frame at that time plus its offset; off, both move by frames.
     void setTimeLocked(bool on);
+    /// The tone curve of HDR video ("c" cycles them); the pictures shown are made again.
+    void setToneCurve(video::ToneCurve curve);
+    video::ToneCurve getToneCurve() const { return choice.toneCurve; }
     const PictureViews& getViews() const { return views; }
     const ViewPlaces& getViewPlaces() const { return viewPlaces; }
     bool isMetricsShown() const { return metricsShown; }
+    /// The scopes shown under the pictures ("g"); none while they are off.
+    std::optional<video::ScopeKind> scopesShown() const { return scopeKind; }
+    /// Shows these scopes of both videos (or none).
+    void setScopes(std::optional<video::ScopeKind> kind);
+    /// The part of the lane's frame its scope describes, in pixels of the frame as shown:
+    /// zoomed, the part shown; otherwise empty (the whole frame).
+    cv::Rect scopeCrop(const VideoLane& lane) const;
     /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
     const MetricsReadout* getReadout() const { return readout.get(); }
     /// The PSNR along the main timeline (nullptr until "m" first shows it).
@@ -142,12 +159,27 @@ private:
     /// the main frames that cover both videos.
     int mainTimelineLength() const;
     void nudgeSlider(gui::Slider* slider, float delta);
+    /// Both videos to the frames their sliders stand for, both decoding at once (one
+    /// decoder alone does not keep the cores busy, and each frame's scope starts as soon as
+    /// the frame is there).
+    void seekBoth();
     void exportFrameNumbers();
     void setSpeed(const std::string& option);
     /// "o": looks for video 2's offset on a helper thread; finishAlignment() moves
     /// video 2 there once it is found (video 1 stays where it is).
     void startAlignment();
     void finishAlignment();
+    // Following the frame map (FrameMapFollow.cpp).
+    /// Video 2 takes the frame map found by "o" and goes to the frame it gives.
+    void adoptFrameMap(std::shared_ptr<const align::FrameMap> map);
+    /// Back to a plain offset between the videos, saying why.
+    void dropFrameMap(const std::string& why);
+    /// The frame video 2 shows with video 1's `frame1` under the map.
+    int mappedFrame(int frame1) const;
+    /// Video 2 to the frame the map gives for the frame video 1 shows.
+    void followFrameMap();
+    /// The map's note over video 2 (a frame it does not have) and the search's progress.
+    void drawAlignmentNotes();
     /// The keys of the views, zoom and readout; false for any other key (ViewInput.cpp).
     bool viewKeyPressed(int key);
     /// The readout for the pointer, while the sources are idle.
@@ -155,9 +187,22 @@ private:
     /// "m": shows or hides the readout, starting its helper the first time.
     void toggleMetrics();
     void drawMetrics();
+    // The scopes (ScopesView.cpp).
+    /// "g": none, waveform, vectorscope, histogram, none, ...
+    void cycleScopes();
+    /// Asks each lane's helper for the scope of the frame it shows: at once while stepping
+    /// (the frame drawn shows the scopes of its frames), now and then while playing.
+    void requestScopes();
+    void drawScopes();
+    bool scopesPending() const;
     // The quality strip (QualityStripView.cpp).
     /// The pair each position of the main timeline shows with the offset now.
     std::vector<QualityStrip::Pair> stripPairs();
+    /// Video 2's frame for video 1's `frame1` under the map; -1 where it has none.
+    int mappedPair(int frame1) const;
+    /// What the map says of each position of the main timeline, for the strip.
+    enum class MapMark : unsigned char { none, notInVideo1Before, notInVideo2 };
+    std::vector<MapMark> stripMapMarks();
     /// After a change of offset: measures the strip anew (or, hidden, drops its values).
     void refreshStrip();
     void drawStrip();
@@ -193,9 +238,13 @@ private:
     TimeSync timeSync;
     WindowTitle windowTitle;
     AlignTask alignTask;
+    std::unique_ptr<kit::TrueTypeFont> noteFont;  ///< the alignment's notes over video 2
     PictureViews views;
     ViewPlaces viewPlaces;
     bool metricsShown = false;
+    std::optional<video::ScopeKind> scopeKind;
+    std::unique_ptr<kit::TrueTypeFont> scopeFont;  ///< names the scope in its corner
+    std::chrono::steady_clock::time_point lastScopeRequest;
     std::unique_ptr<kit::TrueTypeFont> readoutFont;
     std::unique_ptr<MetricsReadout> readout;  ///< after the lanes: stops first
     std::unique_ptr<QualityStrip> strip;      ///< after the lanes: stops first

@@ -2,6 +2,8 @@
 // the speed choice, the about overlay and the frame-number export.
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <system_error>
 #include <iostream>
 #include <sstream>
 
@@ -45,6 +47,22 @@ void ComparisonApp::setSpeed(const std::string& option) {
     kit::setFrameRate(static_cast<int>(baseFrameRate * speed->rateFactor));
 }
 
+void ComparisonApp::seekBoth() {
+    // Video 2 on a thread of its own: the lanes share nothing. Without a thread to be had,
+    // one after the other.
+    std::future<bool> second;
+    try {
+        second = std::async(std::launch::async,
+                            [this] { return video2.seekQuietly(video2.shownFrame()); });
+    } catch (const std::system_error&) {
+    }
+    const bool first = video1.seekQuietly(video1.shownFrame());
+    const bool read2 = second.valid() ? second.get() : video2.seekQuietly(video2.shownFrame());
+    for (const auto& [lane, read] :
+         {std::make_pair(&video1, first), std::make_pair(&video2, read2)})
+        if (!read) std::cout << "cannot read frame " << lane->shownFrame() << std::endl;
+}
+
 void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     gui::Widget* widget = event.widget;  // read first: nested reports overwrite it
     if (!widget) return;
@@ -57,23 +75,31 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
     if (name == "TIME: ") {
         const float moved = timeSlider->getRangeValue() - mainPosition;
         for (VideoLane* lane : lanes()) {
+            if (lane->frameMap) continue;  // it follows video 1 through the map
             const float before = lane->slider->getRangeValue();
             nudgeSlider(lane->slider, moved);
             // A video held at its end moves less than the timeline: the offset changes.
             if (std::fabs(lane->slider->getRangeValue() - before - moved) > 0.01f)
                 stripStale = true;
         }
-        for (VideoLane* lane : lanes()) lane->seek(lane->shownFrame());
+        if (isMapped())
+            video2.slider->setValue(static_cast<float>(mappedFrame(video1.shownFrame())));
+        seekBoth();
         mainPosition = timeSlider->getRangeValue();
         return;
     }
     for (VideoLane* lane : lanes()) {
         if (name == lane->sliderName()) {
+            // Video 2 moved on its own leaves the map; video 1 moved takes video 2 along.
+            if (lane->frameMap) dropFrameMap("video 2 moved on its own");
             lane->seek(lane->shownFrame());
+            followFrameMap();
             stripStale = true;
             return;
         }
         if (name == lane->playToggleName()) {
+            if (!mainPlaying && lane->frameMap && valueOf(widget))
+                dropFrameMap("video 2 plays on its own");
             if (!mainPlaying)
                 lane->playing = valueOf(widget);
             else

@@ -53,14 +53,27 @@ void ComparisonApp::keyPressed(int key) {
             radio->reportOwnChange();
             break;
         // Inspecting the pair: saving it, and locking the main timeline in time.
-        case 'f': saveShownPair(video1, video2); break;
+        case 'f':
+            saveShownPair(video1, video2, scopeKind, {scopeCrop(video1), scopeCrop(video2)});
+            break;
+        case 'g': cycleScopes(); break;
         case 't':
+            if (!timeSync.isOn()) dropFrameMap("time-locked play");
             setTimeLocked(!timeSync.isOn());
             std::cout << (timeSync.isOn() ? "sync: time" : "sync: frame") << std::endl;
             break;
         case 'o': startAlignment(); break;
+        case 'c':
+            setToneCurve(video::nextToneCurve(choice.toneCurve));
+            std::cout << "tone mapping: " << video::toneCurveName(choice.toneCurve) << std::endl;
+            break;
         default: break;  // every other key is the panels' and the kit's
     }
+}
+
+void ComparisonApp::setToneCurve(video::ToneCurve curve) {
+    choice.toneCurve = curve;
+    for (VideoLane* lane : lanes()) lane->setToneCurve(curve);
 }
 
 void ComparisonApp::startAlignment() {
@@ -72,12 +85,24 @@ void ComparisonApp::startAlignment() {
 }
 
 void ComparisonApp::finishAlignment() {
-    const std::optional<align::OffsetResult> result = alignTask.takeResult();
+    std::optional<AlignTask::Result> result = alignTask.takeResult();
     if (!result) return;
-    std::cout << result->line() << std::endl;
-    if (result->outcome != align::OffsetResult::Outcome::found) return;
+    const align::OffsetResult& offset = result->offset;
+    const align::FrameMap& map = result->map;
+    const bool mapFound = map.outcome == align::FrameMap::Outcome::found;
+    // An unedited pair: the map is the offset, and "o" moves video 2 to it as it always has.
+    const std::optional<int> plain = mapFound ? map.plainOffset() : std::nullopt;
+    const bool offsetFound = offset.outcome == align::OffsetResult::Outcome::found;
+    if (mapFound && !(plain && offsetFound && *plain == offset.offset)) {
+        if (timeSync.isOn()) setTimeLocked(false);  // the map pairs frames, not times
+        adoptFrameMap(std::make_shared<align::FrameMap>(std::move(result->map)));
+        return;
+    }
+    dropFrameMap("a plain offset found");
+    std::cout << offset.line() << std::endl;
+    if (!offsetFound) return;
     // Video 1 stays; video 2 goes to the frame that shows with it, as far as it has one.
-    const int wanted = video1.shownFrame() + result->offset;
+    const int wanted = video1.shownFrame() + offset.offset;
     const int last = std::max(0, video2.frameCount - 1);
     const int frame = std::clamp(wanted, 0, last);
     video2.slider->setValue(static_cast<float>(frame));

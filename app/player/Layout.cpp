@@ -65,6 +65,13 @@ kit::Rectangle fitInside(Position place, float width, float height, float propor
     return picture;
 }
 
+kit::Rectangle scopePlace(Position place, float width, float height) {
+    // A little less than half the place: the scope reads, and so does the picture above it.
+    constexpr float share = 0.45f;
+    const float scopeHeight = std::floor(height * share);
+    return {place.x, place.y + height - scopeHeight, width, scopeHeight};
+}
+
 Layout layoutFor(int windowWidth, int windowHeight, float proportions1, float proportions2,
                  const PanelContent& content) {
     Layout layout;

@@ -46,6 +46,11 @@ constexpr float panelsHeight = 240;
 Layout layoutFor(int windowWidth, int windowHeight, float proportions1, float proportions2,
                  const PanelContent& content = {});
 
+/// Where a video's scope is drawn: over the lower part of its picture place (the same
+/// size for both videos, so their scopes read at one scale), the upper part of the
+/// picture still in view.
+kit::Rectangle scopePlace(Position place, float width, float height);
+
 /// The largest rectangle of these proportions inside the place, centred in it.
 kit::Rectangle fitInside(Position place, float width, float height, float proportions);
 

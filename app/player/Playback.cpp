@@ -27,7 +27,11 @@ void ComparisonApp::playMain() {
         // The frame shown, as a whole number, so the end rule and the next
         // position do not drift with the slider's rounding.
         const int shown = lane.shownFrame();
-        step.count = framesToMove(lane, shown, mainAfter);
+        // A mapped video 2 goes to the frame its map gives for video 1's next one (which
+        // comes first): further across a span only it has, not at all across one it lacks.
+        step.count = lane.frameMap
+                         ? std::max(0, mappedFrame(video1.shownFrame() + steps[0].count) - shown)
+                         : framesToMove(lane, shown, mainAfter);
         step.moves = step.count > 0;
         // The frames read while the last update was drawn are these very frames
         // unless something moved the video or changed the speed since; otherwise
@@ -40,7 +44,7 @@ void ComparisonApp::playMain() {
     }
     for (Step& step : steps)
         if (step.moves && step.lane.readAhead.holds(step.lane.shownFrame() + 1, step.count))
-            step.read = step.lane.readAhead.take(step.lane.decodedFrame);
+            step.read = step.lane.readAhead.take(step.lane.decodedFrame, &step.lane.shownAsDecoded);
 
     // Every slider moves by the same number of frames from its own value, so the
     // offsets between the videos and the timeline hold even between two frames.
@@ -63,16 +67,20 @@ void ComparisonApp::playMain() {
     // A video held at its end while the timeline moves on changes the offset.
     const int mainMoved = frameAt(timeSlider->getRangeValue()) - frameAt(mainBefore);
     for (const Step& step : steps)
-        if (!timeSync.isOn() && (step.moves ? step.count : 0) != mainMoved) stripStale = true;
+        if (!timeSync.isOn() && !step.lane.frameMap && (step.moves ? step.count : 0) != mainMoved)
+            stripStale = true;
 
     // The next update's frames are read while the window draws this one, and the
     // runs after them too while each update moves a video by the same number of
     // frames (time-locked videos of different rates move by varying numbers).
     const float nextMain = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
                                     timeSlider->getMaximum());
+    int video1Next = 0;
     for (VideoLane* lane : lanes()) {
         const int shown = lane->shownFrame();
-        const int count = framesToMove(*lane, shown, nextMain);
+        const int count = lane->frameMap ? mappedFrame(video1.shownFrame() + video1Next) - shown
+                                         : framesToMove(*lane, shown, nextMain);
+        if (lane == &video1) video1Next = count;
         if (count > 0) lane->readAhead.start(lane->source, shown + 1, count, !timeSync.isOn());
     }
 }
@@ -93,6 +101,7 @@ void ComparisonApp::update() {
     if (mainPlaying) {
         updateReadout();  // before the next frames are read ahead from the sources
         playMain();
+        requestScopes();
         refreshStrip();
         return;
     }
@@ -100,11 +109,13 @@ void ComparisonApp::update() {
     for (VideoLane* lane : lanes()) {
         if (lane->playing) {
             lane->playAlone(speedStep);
+            if (lane == &video1) followFrameMap();
             stripStale = true;
         } else if (resized)
             lane->convertAgain();  // not stretched from the old size until the next frame
     }
     updateReadout();
+    requestScopes();
     refreshStrip();
 }
 

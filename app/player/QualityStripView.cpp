@@ -60,8 +60,40 @@ std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
         const int frame = frameAt(lane.slider->getRangeValue() + static_cast<float>(p) - here);
         return frame >= 0 && frame < lane.frameCount ? frame : -1;
     };
-    for (int p = 0; p < positions; ++p) pairs[p] = {frameOf(video1, p), frameOf(video2, p)};
+    for (int p = 0; p < positions; ++p) {
+        const int frame1 = frameOf(video1, p);
+        pairs[p] = {frame1, isMapped() ? mappedPair(frame1) : frameOf(video2, p)};
+    }
     return pairs;
+}
+
+int ComparisonApp::mappedPair(int frame1) const {
+    const align::FrameMap& map = *video2.frameMap;
+    return frame1 >= 0 && frame1 < map.frames1() ? map.frame2[frame1] : -1;
+}
+
+std::vector<ComparisonApp::MapMark> ComparisonApp::stripMapMarks() {
+    std::vector<MapMark> marks;
+    if (!isMapped()) return marks;
+    const align::FrameMap& map = *video2.frameMap;
+    const int positions = static_cast<int>(timeSlider->getMaximum()) + 1;
+    marks.assign(static_cast<std::size_t>(std::max(0, positions)), MapMark::none);
+    const float here = timeSlider->getRangeValue();
+    int last2 = -1;
+    for (int p = 0; p < positions; ++p) {
+        const int frame1 = frameAt(video1.slider->getRangeValue() + static_cast<float>(p) - here);
+        if (frame1 < 0 || frame1 >= map.frames1()) continue;
+        const int frame2 = map.frame2[frame1];
+        if (frame2 < 0) {
+            marks[p] = MapMark::notInVideo2;
+            continue;
+        }
+        // Video 2 steps over frames of its own here (not its repeated ones).
+        for (int j = last2 + 1; last2 >= 0 && j < frame2; ++j)
+            if (!map.repeated2[j]) marks[p] = MapMark::notInVideo1Before;
+        last2 = frame2;
+    }
+    return marks;
 }
 
 void ComparisonApp::refreshStrip() {
@@ -119,6 +151,20 @@ void ComparisonApp::drawStrip() {
                           static_cast<float>(end - column), height);
         }
         column = end;
+    }
+    // The map's spans: where video 2 does not have video 1's frame (no PSNR to measure
+    // there), and a line where it steps over frames only it has.
+    const std::vector<MapMark> marks = stripMapMarks();
+    for (int column = 0; column < columns; ++column) {
+        const auto from = static_cast<std::size_t>(std::lround(column * perColumn));
+        const auto to =
+            std::max(from + 1, static_cast<std::size_t>(std::lround((column + 1) * perColumn)));
+        MapMark mark = MapMark::none;
+        for (std::size_t p = from; p < to && p < marks.size(); ++p) mark = std::max(mark, marks[p]);
+        if (mark == MapMark::none) continue;
+        kit::setColor(mark == MapMark::notInVideo2 ? kit::Color(80, 120, 255, 200)
+                                                   : kit::Color(255, 80, 255, 230));
+        kit::drawRect(place.x + static_cast<float>(column), place.y, 1, place.height);
     }
     // A faint marker where the time slider stands.
     kit::setColor(kit::Color(255, 255, 255, 120));

@@ -21,11 +21,13 @@ std::string shownName(const std::string& path) {
     return name;
 }
 
-std::string videoPart(const std::string& path, int frame, double seconds) {
+std::string videoPart(const std::string& path, int frame, double seconds, const std::string& hdr) {
     std::string part = shownName(path);
-    if (frame < 0) return part;
-    part += " " + std::to_string(frame);
-    if (seconds >= 0) part += " (" + presentationTimeText(seconds) + ")";
+    if (frame >= 0) {
+        part += " " + std::to_string(frame);
+        if (seconds >= 0) part += " (" + presentationTimeText(seconds) + ")";
+    }
+    if (!hdr.empty()) part += " [" + hdr + "]";
     return part;
 }
 
@@ -45,9 +47,10 @@ std::string presentationTimeText(double seconds) {
 }
 
 std::string windowTitleText(const std::string& path1, int frame1, double seconds1,
-                            const std::string& path2, int frame2, double seconds2) {
-    return "framepair \u2014 " + videoPart(path1, frame1, seconds1) + " | " +
-           videoPart(path2, frame2, seconds2);
+                            const std::string& path2, int frame2, double seconds2,
+                            const std::string& hdr1, const std::string& hdr2) {
+    return "framepair \u2014 " + videoPart(path1, frame1, seconds1, hdr1) + " | " +
+           videoPart(path2, frame2, seconds2, hdr2);
 }
 
 void WindowTitle::show(const VideoLane& video1, const VideoLane& video2) {
@@ -56,8 +59,9 @@ void WindowTitle::show(const VideoLane& video1, const VideoLane& video2) {
     auto frameOf = [](const VideoLane& lane) {
         return lane.source.isOpened() ? std::min(lane.shownFrame(), lane.frameCount - 1) : -1;
     };
-    const Shown now{frameOf(video1), frameOf(video2), video1.source.timesKnown(),
-                    video2.source.timesKnown()};
+    const Shown now{
+        frameOf(video1),   frameOf(video2),  video1.source.timesKnown(), video2.source.timesKnown(),
+        video1.hdrLabel(), video2.hdrLabel()};
     if (shownOnce_ && now == last_) return;
     shownOnce_ = true;
     last_ = now;
@@ -65,9 +69,9 @@ void WindowTitle::show(const VideoLane& video1, const VideoLane& video2) {
     auto secondsOf = [](const VideoLane& lane, int frame, bool timed) {
         return timed && frame >= 0 ? lane.source.frameTime(frame) : -1.0;
     };
-    kit::setWindowTitle(windowTitleText(video1.filePath, now.frame1,
-                                        secondsOf(video1, now.frame1, now.timed1), video2.filePath,
-                                        now.frame2, secondsOf(video2, now.frame2, now.timed2)));
+    kit::setWindowTitle(windowTitleText(
+        video1.filePath, now.frame1, secondsOf(video1, now.frame1, now.timed1), video2.filePath,
+        now.frame2, secondsOf(video2, now.frame2, now.timed2), now.hdr1, now.hdr2));
 }
 
 }  // namespace framepair

@@ -8,6 +8,7 @@ struct VideoLane;
 /// The window title names both files and the frame shown of each with its
 /// presentation time: "framepair — a.mp4 120 (0:04.000) | b.mkv 118 (0:03.933)".
 /// A time shows once the file's frame times are known (after its index is built).
+/// An HDR video's part ends in its transfer and curve: "c.mkv 12 (0:00.400) [HDR PQ, mobius]".
 class WindowTitle {
 public:
     /// Sets the window's title for the frames the lanes show; the title is made
@@ -18,9 +19,10 @@ private:
     struct Shown {
         int frame1 = -1, frame2 = -1;
         bool timed1 = false, timed2 = false;
+        std::string hdr1, hdr2;
         bool operator==(const Shown& o) const {
             return frame1 == o.frame1 && frame2 == o.frame2 && timed1 == o.timed1 &&
-                   timed2 == o.timed2;
+                   timed2 == o.timed2 && hdr1 == o.hdr1 && hdr2 == o.hdr2;
         }
     };
     bool shownOnce_ = false;
@@ -28,9 +30,11 @@ private:
 };
 
 /// The title for two files, the frames shown of each and their times in seconds
-/// (a negative time: not known yet). A frame below 0: the file shows none.
+/// (a negative time: not known yet). A frame below 0: the file shows none. `hdr1` and
+/// `hdr2`: the HDR label of each video (VideoLane::hdrLabel), "" for standard range.
 std::string windowTitleText(const std::string& path1, int frame1, double seconds1,
-                            const std::string& path2, int frame2, double seconds2);
+                            const std::string& path2, int frame2, double seconds2,
+                            const std::string& hdr1 = "", const std::string& hdr2 = "");
 
 /// A presentation time as the title shows it: minutes, seconds and milliseconds
 /// ("1:02.500"), hours in front from one hour on ("1:00:00.000").

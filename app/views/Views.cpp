@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include <opencv2/imgproc.hpp>
@@ -134,6 +135,17 @@ bool PictureViews::dragged(int x, int y, const ViewPlaces& places) {
 
 void PictureViews::released() { panning_ = false; }
 
+namespace {
+
+/// A light level as the readout shows it: whole cd/m2, tenths below 10.
+std::string lightLevelText(double nits) {
+    char text[32];
+    std::snprintf(text, sizeof text, nits < 10 ? "%.1f" : "%.0f", nits);
+    return text;
+}
+
+}  // namespace
+
 void PictureViews::updateReadout(const VideoLane& first, const VideoLane& second, int x, int y,
                                  const ViewPlaces& places) {
     readout_.clear();
@@ -180,6 +192,9 @@ void PictureViews::updateReadout(const VideoLane& first, const VideoLane& second
             for (int c = 0; c < sample.components; ++c)
                 line << " " << componentName(c, sample.rgb) << " " << sample.values[c];
             if (sample.bitDepth != 8) line << " (" << sample.bitDepth << " bit)";
+            // HDR code values stand for light: the pixel's, as its transfer's EOTF gives it.
+            const double nits = video::lightLevelOf(sample, lane->source.hdrTransfer());
+            if (nits >= 0) line << "  " << lightLevelText(nits) << " cd/m2";
         }
         readout_.push_back(line.str());
     }

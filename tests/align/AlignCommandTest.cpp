@@ -2,6 +2,8 @@
 // (it runs without a display).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,10 +56,17 @@ TEST(AlignCommand, RawFilesLineUp) {
     ASSERT_TRUE(testsupport::runFfmpeg("-i " + testsupport::shellQuote(c.cut) +
                                        " -f rawvideo -pix_fmt yuv420p10le " +
                                        testsupport::shellQuote(cut)));
+    // Cut short by a part of a frame: said in one line, the whole frames line up.
+    const auto frames = std::filesystem::file_size(cut) / 172800;
+    std::ofstream(cut, std::ios::binary | std::ios::app) << std::string(100, '\0');
     const RunResult run = runAlign({"--align", source, cut, "--size", "320x180", "--pixel-format",
                                     "yuv420p10le", "--rate", "30"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("offset: -45 frames", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "framepair: " + cut +
+                           ": not a whole number of frames of 320x180 yuv420p10le (172800 bytes "
+                           "each): its " +
+                           std::to_string(frames) + " whole frames are shown\n");
 }
 
 TEST(AlignCommand, NoClearMatchIsOneLineAndStatusZero) {

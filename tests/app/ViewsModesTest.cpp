@@ -12,17 +12,20 @@
 // A mode is an entry of modes(): its name, how it is turned on (keys typed, an option set
 // before the player starts, widgets clicked) and what it may change in the picture places:
 //   Changes::nothing     it draws over the pictures or beside them (the PSNR readout and
-//                        strip, an overlay opened and closed): every place holds exactly
-//                        the pixels it holds in the same case with the mode off;
+//                        strip, an overlay opened and closed, the scopes): every place holds
+//                        exactly the pixels it holds in the same case with the mode off;
 //   Changes::resampling  the same pictures, scaled from the full frames (the pixel
 //                        readout needs them): the same within resampling;
 //   Changes::region      the part of each frame shown (zoom): the places show the right
 //                        frames at the part the zoom says;
 //   Changes::frames      which frames show (time lock): the places show what the sliders name;
-//   Changes::look        how the same frames look (one plane alone, as grey): the places show
-//                        the right frames, in other pixels.
+//   Changes::look        how the same frames look (one plane alone, as grey; another tone
+//                        curve for HDR video): the places show the right frames, in other
+//                        pixels.
 // A mode that shows something of its own names a text it draws in every view (textShown);
 // the window title names the frames shown in every view and mode.
+// A mode whose work takes a while (the search "o" starts) settles before the case goes on;
+// modes that end one another (time lock ends a frame map) never meet.
 // A new mode is a new entry there; a new window size, state or pair of videos is a line in
 // windowSizes(), states() or videoPairs(). The modes meet as modeCombinations() says: none,
 // each alone, every two together and all at once, so that every pair of features meets in
@@ -33,11 +36,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -65,7 +70,20 @@ struct Mode {
     std::vector<std::pair<std::string, std::string>> clicks;  ///< (panel, widget) after the keys
     Changes changes;
     std::string textShown = "";  ///< drawn (in part) in every view while the mode is on
+    std::function<void(Player&)> settle = {};  ///< runs frames until the mode's work is done
+    bool linesUp = false;      ///< moves video 2 to where it matches video 1 (see VideoPair)
+    std::string endedBy = "";  ///< the name of a mode that ends this one: they never meet
 };
+
+/// Runs frames until the search for the offset or the frame map has ended.
+void untilLinedUp(Player& player) {
+    for (int i = 0; i < 3000 && player.app().isAligning(); ++i) {
+        player.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    player.frames(1);  // the result is taken at the next update
+    ASSERT_FALSE(player.app().isAligning()) << "the search did not end";
+}
 
 const std::vector<Mode>& modes() {
     static const std::vector<Mode> all = {
@@ -83,6 +101,20 @@ const std::vector<Mode>& modes() {
          {{"button", "ABOUT"}, {"button", "ABOUT"}},
          Changes::nothing},
         {"y (Y plane alone)", "y", {}, {}, Changes::look},
+        // HDR video's pictures are those of another curve; standard range ones stay.
+        {"c (next tone curve)", "c", {}, {}, Changes::look},
+        // "t" ends a frame map (time lock moves video 2 by its own clock).
+        {"o (offset or frame map)",
+         "o",
+         {},
+         {},
+         Changes::frames,
+         "",
+         untilLinedUp,
+         true,
+         "t (time lock)"},
+        // Drawn over the lower part of each picture place, from the decoded frames.
+        {"g (waveform scopes)", "g", {}, {}, Changes::nothing, "waveform"},
     };
     return all;
 }
@@ -127,13 +159,64 @@ struct VideoPair {
     std::string clip1, clip2;
     std::pair<int, int> start;
     std::string fileName1 = "a.mp4", fileName2 = "b.mp4";  ///< as data/video/ holds them
+    /// The barcode video 2's frame shows (-1: none, a black frame); its frame number when
+    /// not given.
+    std::function<int(int)> barcode2 = {};
+    /// The frame of video 2 that lines up with video 1's frame (the same picture; where
+    /// video 2 has none, the last one before): by default the same frame.
+    std::function<int(int)> linedUp2 = [](int frame1) { return frame1; };
 };
+
+// Video 2 of the edited pair: frames 0-59 of the 150-frame clip, a second of black, its
+// frames 60-89, then 110-149 (20 frames removed).
+std::string editedClip() {
+    const std::string cached = apptest::clips().frames150;
+    return testsupport::keptFile(
+        cached.substr(0, cached.rfind('/')), "edited150.mp4", "0-59 black 60-89 110-149",
+        [&](const std::string& path) {
+            const auto trim = [](int from, int to, const char* label) {
+                return "[0]trim=start_frame=" + std::to_string(from) +
+                       ":end_frame=" + std::to_string(to) + ",setpts=PTS-STARTPTS[" + label + "];";
+            };
+            return testsupport::runFfmpeg(
+                "-i " + testsupport::shellQuote(cached) +
+                " -f lavfi -t 1 -i color=black:size=160x90:rate=30 -filter_complex \"" +
+                trim(0, 60, "a") + trim(60, 90, "b") + trim(110, 150, "c") +
+                "[a][1][b][c]concat=n=4[out]\" -map \"[out]\" -c:v libx264 -preset ultrafast "
+                "-crf 18 -pix_fmt yuv420p -f mp4 " +
+                testsupport::shellQuote(path));
+        });
+}
+
+int editedBarcode2(int frame2) {
+    if (frame2 < 60) return frame2;
+    if (frame2 < 90) return -1;
+    return frame2 < 120 ? frame2 - 30 : frame2 - 10;
+}
+
+int editedLinedUp2(int frame1) {
+    if (frame1 < 60) return frame1;
+    if (frame1 < 90) return frame1 + 30;
+    return frame1 < 110 ? 119 : frame1 + 10;
+}
 
 /// The barcode clip of 100 frames as a raw 4:2:0 file (its name says its size and rate).
 std::string rawClip() {
     const std::string cached = apptest::clips().frames100;
     return testsupport::keptBarcodeClip(cached.substr(0, cached.rfind('/')), "frames100.yuv", 100,
                                         160, 90, "-f rawvideo -pix_fmt yuv420p");
+}
+
+/// The barcode clip of 100 frames in PQ, BT.2020, 10 bits, its MaxCLL said: white at
+/// 10000 cd/m2, the top of the signal (so its Y plane is a standard range clip's).
+std::string hdrClip() {
+    const std::string cached = apptest::clips().frames100;
+    return testsupport::keptBarcodeClip(
+        cached.substr(0, cached.rfind('/')), "frames100-pq.mp4", 100, 160, 90,
+        "-vf format=gbrp,zscale=tin=bt709:pin=bt709:min=gbr:rin=pc:t=smpte2084:p=bt2020:"
+        "m=bt2020nc:r=tv:npl=10000,format=yuv420p10le -c:v libx265 -preset ultrafast -crf 12 "
+        "-x265-params log-level=error:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:"
+        "max-cll=10000,400");
 }
 
 const std::vector<VideoPair>& videoPairs() {
@@ -149,6 +232,16 @@ const std::vector<VideoPair>& videoPairs() {
          apptest::clips().frames150,
          {10, 40},
          "a_160x90_30.yuv"},
+        {"an HDR10 clip beside a clip", hdrClip(), apptest::clips().frames150, {10, 40}},
+        // Just before the second edit: lined up, playing runs into the removed frames.
+        {"a clip and an edited copy",
+         apptest::clips().frames150,
+         editedClip(),
+         {85, 85},
+         "a.mp4",
+         "b.mp4",
+         editedBarcode2,
+         editedLinedUp2},
     };
     return all;
 }
@@ -235,6 +328,12 @@ struct Case {
     }
     /// The modes on that may change the pictures' pixels (not merely draw over them).
     unsigned changingModes() const { return changingModesOf(modesOn); }
+    /// Video 2 was moved to where it matches video 1.
+    bool linedUp() const {
+        for (std::size_t m = 0; m < modes().size(); ++m)
+            if (on(m) && modes()[m].linesUp) return true;
+        return false;
+    }
     bool resampled() const {
         for (std::size_t m = 0; m < modes().size(); ++m)
             if (on(m) && modes()[m].changes == Changes::resampling) return true;
@@ -266,6 +365,7 @@ Shown runCase(const Case& c) {
             player.click(panel, widget);
             player.frames(1);
         }
+        if (modes()[m].settle) modes()[m].settle(player);
     }
     for (int i = 0; i < c.view.presses; ++i) player.key('v');
     player.frames(1);
@@ -284,12 +384,22 @@ Shown runCase(const Case& c) {
     shown.frame1 = app.getVideo1().shownFrame();
     shown.frame2 = app.getVideo2().shownFrame();
     const auto [start1, start2] = c.videos->start;
-    if (c.state.step >= 0) {
-        EXPECT_EQ(shown.frame1, start1 + c.state.step);
-        EXPECT_EQ(shown.frame2, start2 + c.state.step);
+    if (c.linedUp()) {
+        // Video 2 shows the frame that matches video 1's, wherever video 1 is.
+        if (c.state.step >= 0) {
+            EXPECT_EQ(shown.frame1, start1 + c.state.step);
+        }
+        EXPECT_EQ(shown.frame2, c.videos->linedUp2(shown.frame1)) << c.name();
+        if (c.videos->barcode2) {
+            EXPECT_TRUE(player.app().isMapped()) << c.name() << ": an edited pair has a map";
+        }
+    } else if (c.state.step >= 0) {
+        EXPECT_EQ(shown.frame1, start1 + c.state.step) << c.name();
+        EXPECT_EQ(shown.frame2, start2 + c.state.step) << c.name();
     } else {
-        EXPECT_GT(shown.frame1, start1) << "main play moves on";
-        EXPECT_EQ(shown.frame2 - shown.frame1, start2 - start1) << "and keeps the offset";
+        EXPECT_GT(shown.frame1, start1) << c.name() << ": main play moves on";
+        EXPECT_EQ(shown.frame2 - shown.frame1, start2 - start1)
+            << c.name() << ": and keeps the offset";
     }
 
     const std::vector<std::string> texts = player.textsDrawn();
@@ -308,7 +418,9 @@ Shown runCase(const Case& c) {
             << c.name() << ": the title " << title;
 
     const framepair::PictureRegion region = app.getViews().zoom().visible();
-    const Levels levels1 = barcodeLevels(shown.frame1), levels2 = barcodeLevels(shown.frame2);
+    const int barcode2 = c.videos->barcode2 ? c.videos->barcode2(shown.frame2) : shown.frame2;
+    const Levels levels1 = barcodeLevels(shown.frame1);
+    const Levels levels2 = barcode2 < 0 ? Levels{} : barcodeLevels(barcode2);
     Levels difference{};
     for (std::size_t b = 0; b < difference.size(); ++b)
         difference[b] = levels1[b] == levels2[b] ? 0 : 255;
@@ -393,6 +505,14 @@ std::vector<unsigned> modeCombinations() {
         sets.push_back(changingModesOf(sets[i]));
     std::sort(sets.begin(), sets.end());
     sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+    auto neverMeet = [&](unsigned set) {
+        for (unsigned a = 0; a < count; ++a)
+            for (unsigned b = 0; b < count; ++b)
+                if ((set >> a & 1) && (set >> b & 1) && modes()[a].endedBy == modes()[b].name)
+                    return true;
+        return false;
+    };
+    sets.erase(std::remove_if(sets.begin(), sets.end(), neverMeet), sets.end());
     return sets;
 }
 

@@ -116,6 +116,34 @@ bool runFfmpeg(const std::string& options) {
     return true;
 }
 
+bool makeHdrClip(const std::string& path, const HdrClip& clip) {
+    const std::string transfer = clip.hlg ? "arib-std-b67" : "smpte2084";
+    std::ostringstream options;
+    options << "-f lavfi -i testsrc2=size=" << clip.width << "x" << clip.height
+            << ":rate=30 -frames:v " << clip.frames
+            << " -vf format=gbrp,zscale=tin=bt709:pin=bt709:min=gbr:rin=pc:t=" << transfer
+            << ":p=bt2020:m=bt2020nc:r=tv:npl=" << clip.whiteNits
+            << ",format=" << (clip.eightBit ? "yuv420p" : "yuv420p10le")
+            << " -color_primaries bt2020 -color_trc " << transfer
+            << " -colorspace bt2020nc -color_range tv ";
+    if (clip.eightBit) {
+        options << "-c:v libx264 -preset ultrafast -crf 12 ";
+    } else {
+        const std::string x265 = "log-level=error:colorprim=bt2020:transfer=" + transfer +
+                                 ":colormatrix=bt2020nc" +
+                                 (clip.metadata.empty() ? "" : ":hdr10=1:" + clip.metadata);
+        options << "-c:v libx265 -preset ultrafast -crf 12 -x265-params " << shellQuote(x265)
+                << " ";
+    }
+    options << shellQuote(path);
+    return runFfmpeg(options.str());
+}
+
+std::string toneMapChain(const std::string& curve) {
+    return "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=" + curve +
+           ":desat=0,zscale=t=bt709:m=bt709:r=pc,format=gbrp";
+}
+
 cv::Mat ffmpegPicture(const std::string& clip, int width, int height, const std::string& filters,
                       const std::string& inputOptions) {
     std::string command = "ffmpeg -hide_banner -loglevel error -nostdin " + inputOptions + " -i " +

@@ -36,6 +36,23 @@ std::string keptBarcodeClip(const std::string& folder, const std::string& name, 
 bool makeSolidClip(const std::string& path, cv::Scalar bgr, int frames, int width, int height,
                    double fps = 30);
 
+// An HDR clip: ffmpeg's colour test pattern (flat colours, gradients, moving parts) put into
+// BT.2020 and PQ or HLG by zscale, its standard white at `whiteNits`, encoded with x265
+// (10 bits) or, for `eightBit`, x264 with the same tags. `metadata`: x265's HDR10 options,
+// e.g. "master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):
+// max-cll=1000,400" (empty: none). The container follows the extension.
+struct HdrClip {
+    bool hlg = false;
+    int width = 320, height = 180, frames = 3;
+    double whiteNits = 1000;
+    std::string metadata;
+    bool eightBit = false;
+};
+bool makeHdrClip(const std::string& path, const HdrClip& clip);
+
+// FFmpeg's chain that tone-maps HDR video to BT.709 with `curve`, ending in gbrp.
+std::string toneMapChain(const std::string& curve);
+
 // The picture (BGR) of the barcode of `index`, as makeBarcodeClip draws it.
 cv::Mat makeBarcodePicture(int index, int width, int height);
 
