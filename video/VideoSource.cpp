@@ -138,7 +138,10 @@ double VideoSource::secondsReordered() const {
 void VideoSource::fillBehind(const FrameIndex::Keyframe& key) {
     if (!keepRecent_ || recent_.empty() || current_ < 0) return;
     const int end = recent_.first();
-    const int first = std::max(0, current_ - framesKeptBefore() + 1);
+    // Decoding from the keyframe reaches no frame before it (a file of keyframes alone,
+    // a raw file: a step back decodes one frame anyway).
+    const int first =
+        std::max({0, current_ - framesKeptBefore() + 1, index().frameAt(key.timestamp)});
     if (first >= end) return;  // the frames a step back reaches are kept already
     FillBehind::Job job;
     job.path = path_;

@@ -142,3 +142,28 @@ TEST(FarSeek, StepsBackAfterASeekShowExactFramesDecodedBehindIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of keyframes alone: a seek decodes its one frame and a step back another, so
+// nothing is decoded behind the target.
+TEST(FarSeek, AFileOfKeyframesAloneIsNotFilledInBehind) {
+    TempDir folder;
+    const std::string path = folder.file("intra.mp4");
+    ASSERT_TRUE(makeBarcodeClip(path, 60, 320, 180, 30,
+                                "-c:v libx264 -preset superfast -g 1 -pix_fmt yuv420p"));
+    video::VideoSource source;
+    ASSERT_TRUE(source.open(path));
+    ASSERT_EQ(source.finalFrameCount(), 60);
+    cv::Mat picture;
+    for (int target : {40, 10, 50, 49}) {
+        const int64_t before = source.framesDecoded();
+        ASSERT_TRUE(source.seek(target));
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), target);
+        EXPECT_LE(source.framesDecoded() - before, 1) << "seek to " << target;
+    }
+    EXPECT_EQ(source.framesDecodedBehind(), 0);
+}
+
+}  // namespace
