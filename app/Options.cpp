@@ -95,6 +95,9 @@ const std::vector<ControlHelp>& optionHelp() {
          "with --align: write the frame map there (frame1,frame2 a line, -1: not in video 2); "
          "with --metrics: measure only the pairs of that map"},
         {"--csv FILE", "with --metrics: write the lines of the frame pairs to FILE"},
+        {"--report FILE.html",
+         "with --metrics: write a report to FILE.html (figures, plots of every pair, the lowest "
+         "pairs' pictures), one page that any browser shows offline"},
         // Raw video files (.yuv, .rgb, .nv12, ...) say these in their names, or here.
         {"--size WxH", "raw files whose names give no size: the picture size, as in 1920x1080"},
         {"--pixel-format NAME",
@@ -109,14 +112,17 @@ const std::vector<ControlHelp>& optionHelp() {
 
 std::string usageText() {
     std::string text =
-        "usage: framepair [VIDEO1 VIDEO2] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
+        "usage: framepair [VIDEO1 VIDEO2...] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
         "                 [--view side|wipe|difference] [--wipe F] [--zoom F] [--tonemap CURVE]\n"
         "                 [--scopes waveform|vectorscope|histogram]\n"
         "       framepair --align VIDEO1 VIDEO2 [--map FILE]\n"
-        "       framepair --metrics VIDEO1 VIDEO2 [--offset N | --map FILE] [--csv FILE]\n"
+        "       framepair --metrics VIDEO1 VIDEO2... [--offset N ... | --map FILE] [--csv FILE]\n"
+        "                 [--report FILE.html]\n"
         "       framepair RAW1.yuv RAW2.yuv [--size WxH] [--pixel-format NAME] [--rate R]\n"
         "       framepair --help | --version\n"
         "\n"
+        "VIDEO1 is the reference; VIDEO2... are 1 to 9 renditions of it, which video 2 shows one\n"
+        "at a time (Tab, Shift+Tab, 1 to 9) and --metrics measures all at once.\n"
         "Without videos, the first two files of video/ in the data folder (by name) are compared;\n"
         "the data folder is data/ beside the program when built, PREFIX/share/framepair/ when\n"
         "installed, or the folder that the environment variable FRAMEPAIR_DATA names.\n";
@@ -160,11 +166,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--offset") {
             if (!value(text) || !parseOffset(text, o.offset))
                 return fail("--offset needs a whole number of frames, as in --offset -3");
+            o.offsets.push_back(o.offset);
             offsetGiven = true;
         } else if (arg == "--map") {
             if (!value(o.mapPath) || o.mapPath.empty()) return fail("--map needs a file name");
         } else if (arg == "--csv") {
             if (!value(o.csvPath) || o.csvPath.empty()) return fail("--csv needs a file name");
+        } else if (arg == "--report") {
+            if (!value(o.reportPath) || o.reportPath.empty())
+                return fail("--report needs a file name");
+            if (!hasSuffix(o.reportPath, ".html") && !hasSuffix(o.reportPath, ".htm"))
+                return fail("--report writes an .html file");
         } else if (arg == "--snapshot") {
             if (!value(o.snapshotPath) || o.snapshotPath.empty())
                 return fail("--snapshot needs a file name");
@@ -223,15 +235,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             videos.push_back(arg);
         }
     }
-    if (videos.size() == 1 || videos.size() > 2) return fail("give two videos or none");
-    if (videos.size() == 2) {
-        if (videos[0].empty() || videos[1].empty()) return fail("a video path is empty");
+    if (videos.size() == 1 || videos.size() > 10)
+        return fail("give a video and 1 to 9 renditions of it, or none");
+    if (videos.size() >= 2) {
+        for (const std::string& video : videos)
+            if (video.empty()) return fail("a video path is empty");
         o.video1 = videos[0];
         o.video2 = videos[1];
+        o.renditions.assign(videos.begin() + 1, videos.end());
     }
     if (framesGiven && o.snapshotPath.empty()) return fail("--frames goes with --snapshot");
     if (o.alignOnly) {
-        if (o.video1.empty()) return fail("--align needs two videos");
+        if (o.video1.empty() || o.renditions.size() > 1) return fail("--align needs two videos");
         if (!o.snapshotPath.empty() || o.startFrames)
             return fail("--align opens no window: it goes with two videos alone");
     }
@@ -239,8 +254,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return fail("--map goes with --align (which writes it) or --metrics (which reads it)");
     if (!o.mapPath.empty() && offsetGiven)
         return fail("--map and --offset do not go together: the map gives every pair");
-    if ((offsetGiven || !o.csvPath.empty()) && !o.metrics)
-        return fail(std::string(offsetGiven ? "--offset" : "--csv") + " goes with --metrics");
+    if (!o.mapPath.empty() && o.renditions.size() > 1)
+        return fail("--map goes with one rendition: the map pairs two files");
+    if ((offsetGiven || !o.csvPath.empty() || !o.reportPath.empty()) && !o.metrics)
+        return fail(std::string(offsetGiven          ? "--offset"
+                                : !o.csvPath.empty() ? "--csv"
+                                                     : "--report") +
+                    " goes with --metrics");
+    if (o.offsets.size() > 1 && o.offsets.size() != o.renditions.size())
+        return fail("give one --offset for every rendition, or one per rendition");
+    if (o.offsets.size() <= 1) o.offsets.clear();
     if (o.metrics && o.video1.empty()) return fail("--metrics needs two videos");
     if (o.metrics && (!o.snapshotPath.empty() || o.startFrames))
         return fail("--metrics opens no window: --snapshot and --at do not go with it");

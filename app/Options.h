@@ -16,14 +16,19 @@ namespace framepair {
 /// data/video/ and opens the window, nothing else.
 struct Options {
     std::string video1, video2;  ///< empty: take the first two files of data/video/
-    std::string snapshotPath;    ///< write the window to this PNG after `frames` frames, then quit
+    /// Every rendition compared with video 1 (video2 first); video 2 shows one at a time.
+    std::vector<std::string> renditions;
+    std::string snapshotPath;  ///< write the window to this PNG after `frames` frames, then quit
     int frames = 1;
     std::optional<std::pair<int, int>> startFrames;  ///< --at N1,N2
     bool pacing = true;                              ///< false: frames back to back (benchmarks)
     ViewStart views;                                 ///< --view, --wipe, --zoom
     bool metrics = false;  ///< --metrics: measure every frame pair, no window
     int offset = 0;        ///< --offset N: video 2 frame k + N is measured against video 1 frame k
-    std::string csvPath;   ///< --csv FILE: the measured pairs go there
+    /// --offset given once per rendition: each rendition's own (else empty).
+    std::vector<int> offsets;
+    std::string reportPath;  ///< --report FILE.html: the HTML report of --metrics
+    std::string csvPath;     ///< --csv FILE: the measured pairs go there
     bool showHelp = false;
     bool showVersion = false;
     bool timeLocked = false;                                ///< --sync time

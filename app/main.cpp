@@ -50,12 +50,15 @@ int main(int argc, char** argv) {
 
     // Measuring needs no window, no display and no data folder.
     if (options.metrics) {
-        const MetricsBatchRequest request{options.video1,
-                                          options.video2,
-                                          options.offset,
-                                          options.csvPath,
-                                          isatty(STDERR_FILENO) == 1,
-                                          options.mapPath};
+        MetricsBatchRequest request{options.video1,
+                                    options.video2,
+                                    options.offset,
+                                    options.csvPath,
+                                    isatty(STDERR_FILENO) == 1,
+                                    options.mapPath};
+        request.moreRenditions.assign(options.renditions.begin() + 1, options.renditions.end());
+        request.offsets = options.offsets;
+        request.reportPath = options.reportPath;
         return runMetricsBatch(request, std::cout, std::cerr);
     }
 
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
 
     VideoChoice choice{options.video1, options.video2, options.startFrames};
     choice.timeLocked = options.timeLocked;
+    if (!options.renditions.empty())
+        choice.morePaths.assign(options.renditions.begin() + 1, options.renditions.end());
     choice.views = options.views;
     choice.toneCurve = options.toneCurve;
     choice.scopes = options.scopes;

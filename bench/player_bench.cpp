@@ -18,6 +18,8 @@
 //   player_bench pause SPEED VIDEO1 VIDEO2     main play at SPEED for 20 updates, then a
 //                                              pause, a step back and a step forward: the
 //                                              time each takes to show
+//   player_bench switch REF R1 R2 R3           video 2 switched between three renditions:
+//                                              to new ones, back to ones shown before
 //   player_bench openfloor VIDEO1 VIDEO2       open and decode one frame of each with the
 //                                              decoder alone; when the video source knows
 //                                              the frame count
@@ -616,6 +618,82 @@ int openFloor(const std::string& path1, const std::string& path2) {
     return 0;
 }
 
+/// Switching video 2 between renditions: to ones never shown (each opened then) and back
+/// to ones shown before (kept open), with video 1 where it was and after it moved on.
+/// Each switch is timed from the key to the end of the frame that shows it.
+int switches(const std::string& reference, const std::vector<std::string>& renditions) {
+    // The floor of a new one: opening a file and decoding its first frame.
+    double floor = 0;
+    {
+        cv::Mat bgr;
+        const auto start = Clock::now();
+        video::Decoder decoder;
+        if (!decoder.open(renditions.back()) || !decoder.decodeNext() || !decoder.toBgr(bgr))
+            return 1;
+        floor = millisecondsBetween(start, Clock::now());
+    }
+    framepair::VideoChoice choice = choiceOf(reference, renditions.front());
+    choice.morePaths.assign(renditions.begin() + 1, renditions.end());
+    auto app = std::make_unique<BenchApp>(choice);
+    // The key of each switch, and whether it moves the main timeline on first.
+    // The key, whether the main timeline moves 100 frames on first, and whether the window
+    // then rests a second before the key (the renditions not shown read their frame there).
+    struct Switch {
+        int key;
+        bool moveFirst, rest;
+        std::vector<double>* times;
+    };
+    std::vector<double> toNew, back, backMoved, backRested;
+    const std::vector<Switch> plan = {
+        {'2', false, false, &toNew},    {'3', false, false, &toNew},
+        {'1', false, false, &back},     {'2', false, false, &back},
+        {'3', false, false, &back},     {'1', false, false, &back},
+        {'3', false, false, &back},     {'2', false, false, &back},
+        {'1', true, false, &backMoved}, {'2', true, false, &backMoved},
+        {'3', true, false, &backMoved}, {'1', true, false, &backMoved},
+        {'2', true, true, &backRested}, {'3', true, true, &backRested},
+        {'1', true, true, &backRested}, {'2', true, true, &backRested},
+    };
+    std::size_t next = 0;
+    Clock::time_point start, moved;
+    app->beforeUpdate = [&](BenchApp& a) {
+        // A few frames between switches, so each starts from a window at rest.
+        if (a.frame < 5 || a.frame % 5 != 0 || start != Clock::time_point()) return;
+        if (next == plan.size()) {
+            BenchApp::quit();
+            return;
+        }
+        if (plan[next].moveFirst && moved == Clock::time_point()) {
+            // 100 frames on: the rendition switched to stands elsewhere.
+            a.getTimeSlider()->setValue(a.getTimeSlider()->getRangeValue() + 100);
+            a.getTimeSlider()->reportOwnChange();
+            moved = Clock::now();
+        }
+        if (plan[next].rest && Clock::now() - moved < std::chrono::seconds(1)) return;
+        moved = {};
+        start = Clock::now();
+        a.keyPressed(plan[next].key);
+    };
+    app->afterDraw = [&](BenchApp&) {
+        if (start == Clock::time_point()) return;
+        plan[next].times->push_back(millisecondsBetween(start, Clock::now()));
+        start = {};
+        ++next;
+    };
+    if (!runInWindow(std::move(app))) return 1;
+    if (next != plan.size()) return 1;
+    figure("open_floor_one_ms", floor);
+    figure("switch_to_new_ms", percentile(toNew, 0.5));
+    figure("switch_back_median_ms", percentile(back, 0.5));
+    figure("switch_back_worst_ms", percentile(back, 1.0));
+    figure("switch_back_after_moving_median_ms", percentile(backMoved, 0.5));
+    figure("switch_back_after_moving_worst_ms", percentile(backMoved, 1.0));
+    figure("switch_back_after_moving_and_rest_median_ms", percentile(backRested, 0.5));
+    figure("switch_back_after_moving_and_rest_worst_ms", percentile(backRested, 1.0));
+    figure("peak_rss_mb", statusMegabytes("VmHWM:"));
+    return 0;
+}
+
 }  // namespace
 
 /// Steps forward with "d", each timed from the key to the end of the frame that shows it:
@@ -689,6 +767,8 @@ int main(int argc, char** argv) {
         status = stepForward(args[1], args[2], scopesOf(args[3]));
     else if (args.size() == 3 && args[0] == "openfloor")
         status = openFloor(args[1], args[2]);
+    else if (args.size() == 5 && args[0] == "switch")
+        status = switches(args[1], {args[2], args[3], args[4]});
     std::cout.rdbuf(output);
     if (status == 2)
         std::fprintf(stderr, "usage: see the comment at the top of bench/player_bench.cpp\n");

@@ -42,5 +42,7 @@ constexpr int mouseButtonLeft = 0, mouseButtonMiddle = 1, mouseButtonRight = 2;
 constexpr int keyEscape = 27;
 constexpr int keySpecialBase = 256;  ///< special keys arrive as 256 + the GLUT code
 constexpr int keyLeft = 356, keyUp = 357, keyRight = 358, keyDown = 359;
+constexpr int keyTab = 9;
+constexpr int keyBackTab = 512;  ///< Shift+Tab, beyond every special key
 
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -74,8 +75,28 @@ void onDisplay() {
     leaveIfQuitRequested();
 }
 
-void onIdle() {
-    if (!loop) return;
+// GLUT drops Shift+Tab: X names it ISO_Left_Tab, which is neither text nor one of GLUT's
+// special keys. The idle step takes it from the window's event queue before GLUT reads
+// the queue again, and delivers it as the kit's keyBackTab.
+Bool isBackTab(Display*, XEvent* event, XPointer) {
+    if (event->type != KeyPress && event->type != KeyRelease) return False;
+    const bool shifted = event->xkey.state & ShiftMask;
+    return shifted && XLookupKeysym(&event->xkey, 1) == XK_ISO_Left_Tab ? True : False;
+}
+
+void deliverBackTabs() {
+    Display* display = glXGetCurrentDisplay();
+    XEvent event;
+    while (loop && display && XCheckIfEvent(display, &event, isBackTab, nullptr)) {
+        if (event.type == KeyPress)
+            loop->keyPressed(keyBackTab);
+        else
+            loop->keyReleased(keyBackTab);
+        leaveIfQuitRequested();
+    }
+}
+
+void waitForNextFrame() {
     if (pacing) {
         const double wait = loop->secondsUntilNextFrame();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -89,17 +110,31 @@ void onIdle() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+void onIdle() {
+    // Before and after the wait: GLUT reads the queue right after this returns.
+    deliverBackTabs();
+    if (!loop) return;
+    waitForNextFrame();
+    deliverBackTabs();
+}
+
 void onReshape(int width, int height) {
     if (glRenderer) glRenderer->resize(width, height);
     if (loop) loop->windowResized(width, height);
 }
 
+// Shift+Tab comes as a Tab with Shift held; the kit tells the two apart.
+int kitKey(unsigned char key) {
+    if (key == '\t' && (glutGetModifiers() & GLUT_ACTIVE_SHIFT)) return keyBackTab;
+    return key;
+}
+
 void onKey(unsigned char key, int, int) {
-    if (loop) loop->keyPressed(key);
+    if (loop) loop->keyPressed(kitKey(key));
     leaveIfQuitRequested();
 }
 void onKeyUp(unsigned char key, int, int) {
-    if (loop) loop->keyReleased(key);
+    if (loop) loop->keyReleased(kitKey(key));
 }
 void onSpecial(int key, int, int) {
     if (loop) loop->keyPressed(keySpecialBase + key);

@@ -23,6 +23,7 @@ public:
     int frameCount1() const { return source1_.finalFrameCount(); }
     int frameCount2() const { return source2_.finalFrameCount(); }
     double frameRate1() const { return source1_.frameRate(); }
+    double frameRate2() const { return source2_.frameRate(); }
 
     // The next read() delivers video 1 frame `frame1` and video 2 frame `frame2`.
     bool seek(int frame1, int frame2);

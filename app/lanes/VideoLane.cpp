@@ -1,6 +1,7 @@
 #include "app/lanes/VideoLane.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 #include "app/lanes/SliderFrames.h"
@@ -70,6 +71,7 @@ bool VideoLane::fitPicture(int width, int height) {
     if (width == fittedWidth && height == fittedHeight) return false;
     fittedWidth = width;
     fittedHeight = height;
+    prefetchedFrame = -1;  // read at the old size
     // Frames read ahead at the old size are read again at the new one.
     readAhead.putBack();
     source.setLargestPictureSize(width, height);
@@ -165,7 +167,68 @@ void VideoLane::requestScope() {
     scope.request(std::move(request));
 }
 
+void VideoLane::hide(int video1Frame) {
+    alignment.offset = shownFrame() - video1Frame;
+    readAhead.forget();
+    // The frame shown stays in decodedFrame, the source just after it.
+    const bool standsAfterShown =
+        !decodedFrame.empty() && source.nextFrameIndex() == shownFrame() + 1;
+    prefetchedFrame = standsAfterShown ? shownFrame() : -1;
+    playing = false;
+    showScope(std::nullopt);  // its scopes stop with it
+    source.setKeepRecentFrames(false);
+    if (panel) panel->setVisible(false);
+}
+
+void VideoLane::prefetch(int frame) {
+    if (prefetching.valid()) {
+        if (prefetching.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        prefetching.get();
+    }
+    if (frame == prefetchedFrame || !source.isOpened() || frame < 0 || frame >= frameCount) return;
+    prefetchedFrame = -1;
+    prefetching = std::async(std::launch::async, [this, frame] {
+        const bool read = source.seek(frame) && source.read(decodedFrame) && !decodedFrame.empty();
+        prefetchedFrame = read ? frame : -1;
+        return read;
+    });
+}
+
+void VideoLane::settle() {
+    if (prefetching.valid()) prefetching.get();
+}
+
+void VideoLane::showAt(int video1Frame) {
+    settle();
+    if (panel) panel->setVisible(true);
+    source.setKeepRecentFrames(true);
+    const int frame = std::clamp(video1Frame + alignment.offset, 0, std::max(0, frameCount - 1));
+    // Read there already while it was hidden.
+    if (frame == prefetchedFrame) {
+        prefetchedFrame = -1;
+        slider->setValue(static_cast<float>(frame));
+        upload();
+        return;
+    }
+    prefetchedFrame = -1;
+    // The frame it showed when hidden is shown at once, without decoding it again.
+    if (frame == shownFrame() && !decodedFrame.empty() && source.nextFrameIndex() == frame + 1) {
+        upload();
+        return;
+    }
+    slider->setValue(static_cast<float>(frame));
+    seek(frame);
+}
+
+void VideoLane::close() {
+    settle();
+    prefetchedFrame = -1;
+    readAhead.forget();
+    source.release();
+}
+
 void VideoLane::release() {
+    settle();
     scope.stop();
     shownAsDecoded.reset();
     readAhead.forget();

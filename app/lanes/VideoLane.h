@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,16 @@ class Slider;
 
 namespace framepair {
 
-/// Everything the player keeps for one of its two videos: the file, the frames
-/// read ahead, the picture shown, and the panel with its play toggle and slider.
-/// The slider's value is the lane's position; shownFrame() reads it as a frame.
+/// Where a lane stands against video 1 while it is not shown: its frame is video 1's
+/// plus `offset`. Kept per lane, so each rendition keeps its own alignment.
+struct LaneAlignment {
+    int offset = 0;
+};
+
+/// Everything the player keeps for one video: the file, the frames read ahead, the
+/// picture shown, and the panel with its play toggle and slider. The slider's value is
+/// the lane's position; shownFrame() reads it as a frame. Video 2 is one of several
+/// lanes (the renditions), one shown at a time.
 struct VideoLane {
     /// `number` is 1 or 2: it names the lane's controls ("VIDEO 1: ").
     explicit VideoLane(int number);
@@ -47,7 +55,14 @@ struct VideoLane {
     /// shows with each of video 1's. Null: the lane keeps a plain offset.
     std::shared_ptr<const align::FrameMap> frameMap;
     int fittedWidth = 0, fittedHeight = 0;  ///< the size frames are shrunk to
-    bool toneMappingFailureTold = false;    ///< since the file opened or the curve changed
+    /// Video 2's lanes: where this one stands against video 1 while another is shown.
+    LaneAlignment alignment;
+    bool everOpened = false;  ///< opened once: its frame count and panel exist
+    /// The frame decodedFrame holds and the source stands after (-1: not known), set by a
+    /// prefetch; and the prefetch under way.
+    int prefetchedFrame = -1;
+    std::future<bool> prefetching;
+    bool toneMappingFailureTold = false;  ///< since the file opened or the curve changed
 
     // The scope of the frame shown ("g"), made on the lane's own helper.
     std::optional<video::ScopeKind> scopeKind;  ///< the scope shown (none: off)
@@ -112,6 +127,22 @@ struct VideoLane {
     bool readShownFrame();
     /// Drops everything that holds the file open.
     void release();
+
+    /// Another rendition takes this lane's place: it remembers its offset against video 1
+    /// (showing `video1Frame`), stops reading ahead, keeps only its frame shown, and its
+    /// panel goes out of sight and reach.
+    void hide(int video1Frame);
+    /// Back in sight: its panel shows, it keeps recent frames for stepping back again, and
+    /// it shows its frame at its offset from video 1's `video1Frame` (as far as it has one).
+    void showAt(int video1Frame);
+    /// Closes the file to stay within the memory bound; the count, offset and panel stay,
+    /// and open() with the same path picks it up again.
+    void close();
+    /// While hidden: seeks and reads `frame` on a thread of its own, so that showing it
+    /// there again costs nothing. Returns at once; does nothing while another is under way.
+    void prefetch(int frame);
+    /// Waits for a prefetch under way: afterwards the source may be used.
+    void settle();
 };
 
 }  // namespace framepair

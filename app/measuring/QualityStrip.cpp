@@ -52,6 +52,11 @@ std::vector<QualityStrip::Value> QualityStrip::values() const {
     return values_;
 }
 
+std::vector<QualityStrip::Pair> QualityStrip::pairs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pairs_;
+}
+
 bool QualityStrip::running() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return !failed_ && nextToMeasure() < pairs_.size();
@@ -100,7 +105,8 @@ void QualityStrip::run(std::string path1, std::string path2) {
             switch (files.readPair(pair.first, pair.second, planes1, planes2)) {
                 case metrics::FramePairs::Read::pair:
                     value.state = Value::State::measured;
-                    value.psnr = static_cast<float>(metrics::psnr(planes1, planes2).psnr);
+                    value.measured = metrics::psnr(planes1, planes2);
+                    value.psnr = static_cast<float>(value.measured.psnr);
                     break;
                 case metrics::FramePairs::Read::unreadable:
                     value.state = Value::State::unreadable;

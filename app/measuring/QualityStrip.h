@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "metrics/Psnr.h"
+
 namespace framepair {
 
 /// The PSNR of every pair of frames along the main timeline, measured in order on a
@@ -23,7 +25,8 @@ public:
             measured
         };
         State state = State::notYet;
-        float psnr = 0;  ///< in dB, +infinity for equal pictures (when measured)
+        float psnr = 0;                ///< in dB, +infinity for equal pictures (when measured)
+        metrics::PsnrResult measured;  ///< all of it (when measured), for reports
     };
     /// Video 1's frame and video 2's frame; -1 for a video that has no frame there.
     using Pair = std::pair<int, int>;
@@ -41,6 +44,8 @@ public:
     void setPaused(bool paused);
     /// What is known of every position, as far as it has been measured.
     std::vector<Value> values() const;
+    /// The pair each position shows, as last restarted.
+    std::vector<Pair> pairs() const;
     /// Pairs are left to measure (false once complete, stopped or failed).
     bool running() const;
     /// Why the files cannot be measured ("" while they can).

@@ -21,7 +21,14 @@
 namespace framepair {
 
 ComparisonApp::ComparisonApp(VideoChoice videoChoice)
-    : choice(std::move(videoChoice)), views(choice.views) {}
+    : choice(std::move(videoChoice)), views(choice.views) {
+    // Every rendition is a lane of video 2; only the one shown has its file open at first.
+    renditions.push_back(std::make_unique<VideoLane>(2));
+    for (const std::string& path : choice.morePaths) {
+        renditions.push_back(std::make_unique<VideoLane>(2));
+        renditions.back()->filePath = path;
+    }
+}
 
 // Members are destroyed in reverse order: the lanes (pictures, read-aheads,
 // sources, panels) before the main panels.
@@ -52,14 +59,15 @@ bool ComparisonApp::openVideos() {
             return lane.open(path, framesReadAhead, curve);
         });
     };
-    std::future<bool> first = openOn(video1, path1), second = openOn(video2, path2);
+    std::future<bool> first = openOn(video1, path1), second = openOn(video2(), path2);
+    video2().everOpened = true;
     kit::prepareForPictures();
     first.get();
     second.get();
     // Both sources are checked: a second video that does not open is as much a
     // problem as the first.
     for (const auto& [lane, path] :
-         {std::make_pair(&video1, &path1), std::make_pair(&video2, &path2)})
+         {std::make_pair(&video1, &path1), std::make_pair(&video2(), &path2)})
         if (!lane->source.isOpened())
             std::cout << "unable to load video \n"
                       << *path << ": " << lane->source.openError() << "\n";
@@ -69,7 +77,7 @@ bool ComparisonApp::openVideos() {
 }
 
 float ComparisonApp::proportionsOf(const VideoLane& lane) const {
-    const VideoLane& other = &lane == &video1 ? video2 : video1;
+    const VideoLane& other = &lane == &video1 ? video2() : video1;
     if (lane.proportions() > 0) return static_cast<float>(lane.proportions());
     if (other.proportions() > 0) return static_cast<float>(other.proportions());
     return 16.0f / 9.0f;
@@ -94,7 +102,7 @@ void ComparisonApp::setup() {
         lane->frameCountFinal = lane->source.frameCountKnown();
         lane->frameCount = lane->source.frameCount();
     }
-    maxFrameCount = std::max(video1.frameCount, video2.frameCount);
+    maxFrameCount = std::max(video1.frameCount, video2().frameCount);
     mainPosition = 0;
 
     placePictures();
@@ -102,7 +110,8 @@ void ComparisonApp::setup() {
 
     fitPicturesToDisplay();
     // The first frames are converted at the same time too.
-    std::future<void> first2 = std::async(std::launch::async, [this] { video2.readFirstFrame(); });
+    std::future<void> first2 =
+        std::async(std::launch::async, [this] { video2().readFirstFrame(); });
     video1.readFirstFrame();
     first2.get();
     for (VideoLane* lane : lanes()) lane->upload();
@@ -126,12 +135,15 @@ void ComparisonApp::setup() {
         // and "a" steps both videos back.
         video1.slider->setValue(static_cast<float>(choice.startFrames->first));
         video1.slider->reportOwnChange();
-        video2.slider->setValue(static_cast<float>(choice.startFrames->second));
-        video2.slider->reportOwnChange();
-        const int earlier = std::min(video1.shownFrame(), video2.shownFrame());
+        video2().slider->setValue(static_cast<float>(choice.startFrames->second));
+        video2().slider->reportOwnChange();
+        const int earlier = std::min(video1.shownFrame(), video2().shownFrame());
         timeSlider->setValue(static_cast<float>(earlier));
         mainPosition = timeSlider->getRangeValue();
     }
+    // The renditions not shown yet start at the offset of the first.
+    for (auto& rendition : renditions)
+        rendition->alignment.offset = video2().shownFrame() - video1.shownFrame();
     if (choice.timeLocked) setTimeLocked(true);
     if (choice.scopes) setScopes(choice.scopes);
 }
@@ -142,7 +154,7 @@ void ComparisonApp::adoptFinalFrameCounts() {
         if (lane->adoptFinalCount()) changed = true;
     if (!changed) return;
     stripStale = true;
-    maxFrameCount = std::max(video1.frameCount, video2.frameCount);
+    maxFrameCount = std::max(video1.frameCount, video2().frameCount);
     timeSlider->setMaximum(static_cast<float>(mainTimelineLength()));
     mainPosition = timeSlider->getRangeValue();
 }
@@ -151,25 +163,25 @@ bool ComparisonApp::isAnimating() const {
     // A source that did not open never gets a final count and changes nothing. The
     // frame times come with the count or after it; the window title shows them.
     bool countsComing = false;
-    for (const VideoLane* lane : {&video1, &video2})
+    for (const VideoLane* lane : {&video1, &video2()})
         if (lane->source.isOpened() && (!lane->frameCountFinal || !lane->source.timesKnown()))
             countsComing = true;
     // A measurement under way is drawn as soon as it is done.
     const bool measuring =
         metricsShown && ((readout && readout->pending()) || (strip && strip->running()));
-    return mainPlaying || video1.playing || video2.playing || countsComing || measuring ||
+    return mainPlaying || video1.playing || video2().playing || countsComing || measuring ||
            alignTask.running() || scopesPending();
 }
 
 Layout ComparisonApp::placePictures() {
     const Layout layout = layoutFor(kit::getWindowWidth(), kit::getWindowHeight(),
-                                    proportionsOf(video1), proportionsOf(video2), panelContent);
+                                    proportionsOf(video1), proportionsOf(video2()), panelContent);
     displayWidth = layout.displayWidth;
     displayHeight = layout.displayHeight;
     video1.placed = layout.picture1;
-    video2.placed = layout.picture2;
+    video2().placed = layout.picture2;
     video1.scopePlaced = scopePlace(layout.place1, displayWidth, displayHeight);
-    video2.scopePlaced = scopePlace(layout.place2, displayWidth, displayHeight);
+    video2().scopePlaced = scopePlace(layout.place2, displayWidth, displayHeight);
     // The wipe's one picture spans both places; the difference takes video 1's size.
     viewPlaces.picture1 = layout.picture1;
     viewPlaces.picture2 = layout.picture2;
@@ -200,16 +212,16 @@ void ComparisonApp::draw() {
     kit::setBackground(kit::Color(static_cast<int>(backgroundRed),
                                   static_cast<int>(backgroundGreen),
                                   static_cast<int>(backgroundBlue), 255));
-    if (videosFound) views.fitZoomLimit(video1, video2, viewPlaces);
+    if (videosFound) views.fitZoomLimit(video1, video2(), viewPlaces);
     // Whatever the view, the title and the measures follow the frames shown.
     if (views.plain()) {
         for (VideoLane* lane : lanes())
             lane->picture.draw(lane->placed.x, lane->placed.y, 0, lane->placed.width,
                                lane->placed.height);
     } else {
-        views.draw(video1, video2, viewPlaces);
+        views.draw(video1, video2(), viewPlaces);
     }
-    windowTitle.show(video1, video2);
+    windowTitle.show(video1, video2(), shownRenditionNumber(), renditionCount());
     drawScopes();
     if (metricsShown) {
         drawMetrics();
@@ -221,7 +233,7 @@ void ComparisonApp::draw() {
 gui::Canvas* ComparisonApp::panel(const std::string& which) const {
     if (which == "main") return mainPanel.get();
     if (which == "video1") return video1.panel.get();
-    if (which == "video2") return video2.panel.get();
+    if (which == "video2") return video2().panel.get();
     if (which == "speed") return speedPanel.get();
     if (which == "button") return buttonPanel.get();
     if (which == "about") return aboutPanel.get();

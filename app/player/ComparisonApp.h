@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/measuring/AlignTask.h"
 #include "app/player/Layout.h"
@@ -13,6 +15,7 @@
 #include "app/measuring/QualityStrip.h"
 #include "app/lanes/VideoLane.h"
 #include "app/player/WindowTitle.h"
+#include "app/report/QualityRecord.h"
 #include "app/views/Views.h"
 #include "gui/EventArgs.h"
 #include "kit/App.h"
@@ -41,6 +44,8 @@ struct VideoChoice {
     /// How HDR video (PQ, HLG) is brought to the screen's standard range.
     video::ToneCurve toneCurve = video::kDefaultToneCurve;
     std::optional<video::ScopeKind> scopes = std::nullopt;  ///< to start with (none: no scopes)
+    /// Renditions after the one in path2: video 2 shows one of them at a time.
+    std::vector<std::string> morePaths = {};
 };
 
 /// The comparison player: two videos side by side, a panel with a play toggle
@@ -83,7 +88,20 @@ public:
 
     // Read access for tests and the snapshot tooling.
     const VideoLane& getVideo1() const { return video1; }
-    const VideoLane& getVideo2() const { return video2; }
+    /// Video 2: the rendition shown.
+    const VideoLane& getVideo2() const { return video2(); }
+    /// The renditions video 2 shows one at a time (one with two files).
+    int renditionCount() const { return static_cast<int>(renditions.size()); }
+    /// The rendition shown, counted from 1.
+    int shownRenditionNumber() const { return static_cast<int>(shownRendition) + 1; }
+    const VideoLane& getRendition(int number) const { return *renditions.at(number - 1); }
+    /// Shows the rendition of that number (from 1) as video 2: video 1 stays, the
+    /// rendition shows its frame at its own offset. False when there is none or it cannot
+    /// be opened (said in one line).
+    bool showRendition(int number);
+    /// The renditions kept open at most, the one shown among them: switching back to one
+    /// of them shows its frame without opening the file again.
+    static constexpr int kOpenRenditions = 3;
     gui::Slider* getTimeSlider() const { return timeSlider; }
     gui::Canvas* panel(const std::string& which) const;
     bool isMainPlaying() const { return mainPlaying; }
@@ -95,7 +113,7 @@ public:
     bool isPaddingShown() const { return paddingShown; }
     bool isTimeLocked() const { return timeSync.isOn(); }
     /// Video 2 follows a frame map (found by "o" on an edited pair).
-    bool isMapped() const { return video2.frameMap != nullptr; }
+    bool isMapped() const { return video2().frameMap != nullptr; }
     bool isAligning() const { return alignTask.running(); }
 
     /// Time-locked play: the main timeline moves in time and each video shows
@@ -122,8 +140,26 @@ public:
     kit::Rectangle stripPlace() const;
 
 private:
-    // Both lanes, for what is done to each video in turn.
-    std::array<VideoLane*, 2> lanes() { return {&video1, &video2}; }
+    // Both lanes shown, for what is done to each video in turn.
+    std::array<VideoLane*, 2> lanes() { return {&video1, &video2()}; }
+    VideoLane& video2() { return *renditions[shownRendition]; }
+    const VideoLane& video2() const { return *renditions[shownRendition]; }
+    /// Opens a rendition not open now: its first frame, and the first time its count
+    /// and panel.
+    bool openRendition(VideoLane& lane);
+    /// The lane's panel: its play toggle and slider, under its picture.
+    void buildLanePanel(VideoLane& lane, Position at);
+    /// Closes the renditions shown longest ago beyond kOpenRenditions.
+    void closeRenditionsBeyondBound();
+    /// The renditions open and not shown read the frame each would show now, on threads of
+    /// their own, so that switching back to one shows it at once.
+    void prefetchHiddenRenditions();
+    /// "e": the report of what the strip has measured, written to reportFileName.
+    void writeStripReport();
+    /// The measurements of the pair shown start again for the rendition shown now.
+    void restartMeasuring();
+    /// What the strip has measured so far of the rendition shown.
+    RenditionRecord stripRecord() const;
     bool openVideos();
     void buildPanels();
     void prepareHelpOverlay();
@@ -228,7 +264,15 @@ private:
     int maxFrameCount = 0;
     float mainPosition = 0;
     VideoLane video1{1};
-    VideoLane video2{2};
+    /// Video 2's lanes, one per rendition; renditions[shownRendition] is shown.
+    std::vector<std::unique_ptr<VideoLane>> renditions;
+    std::size_t shownRendition = 0;
+    /// The renditions in the order they were last shown, the one shown first.
+    std::vector<std::size_t> recentlyShown{0};
+    /// The rendition "o" looks for the offset of.
+    std::size_t alignedRendition = 0;
+    /// What the strip measured of each rendition shown before, for "e"'s report.
+    std::map<std::size_t, RenditionRecord> stripRecords;
     std::unique_ptr<kit::Image> helpPicture;
     float baseFrameRate = 60;
     bool mainPlaying = false;

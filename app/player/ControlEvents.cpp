@@ -53,13 +53,13 @@ void ComparisonApp::seekBoth() {
     std::future<bool> second;
     try {
         second = std::async(std::launch::async,
-                            [this] { return video2.seekQuietly(video2.shownFrame()); });
+                            [this] { return video2().seekQuietly(video2().shownFrame()); });
     } catch (const std::system_error&) {
     }
     const bool first = video1.seekQuietly(video1.shownFrame());
-    const bool read2 = second.valid() ? second.get() : video2.seekQuietly(video2.shownFrame());
+    const bool read2 = second.valid() ? second.get() : video2().seekQuietly(video2().shownFrame());
     for (const auto& [lane, read] :
-         {std::make_pair(&video1, first), std::make_pair(&video2, read2)})
+         {std::make_pair(&video1, first), std::make_pair(&video2(), read2)})
         if (!read) std::cout << "cannot read frame " << lane->shownFrame() << std::endl;
 }
 
@@ -83,7 +83,7 @@ void ComparisonApp::onControlEvent(gui::EventArgs& event) {
                 stripStale = true;
         }
         if (isMapped())
-            video2.slider->setValue(static_cast<float>(mappedFrame(video1.shownFrame())));
+            video2().slider->setValue(static_cast<float>(mappedFrame(video1.shownFrame())));
         seekBoth();
         mainPosition = timeSlider->getRangeValue();
         return;
@@ -123,7 +123,7 @@ void ComparisonApp::exportFrameNumbers() {
     const float time = timeSlider->getRangeValue();
     std::string error;
     if (writeFrameNumbers(exportFileName, video1.slider->getRangeValue(),
-                          video2.slider->getRangeValue(), time, error))
+                          video2().slider->getRangeValue(), time, error))
         std::cout << "Wrote frame number to frames.txt" << std::endl;
     else
         std::cout << "Export failed: cannot write " << exportFileName << ": " << error << std::endl;

@@ -25,43 +25,43 @@ void ComparisonApp::adoptFrameMap(std::shared_ptr<const align::FrameMap> map) {
     if (segments.size() > kSegmentsListed)
         std::cout << "map: ... " << segments.size() - kSegmentsListed << " more segments\n";
     std::cout << align::summaryOf(*map).line() << std::endl;
-    video2.frameMap = std::move(map);
+    video2().frameMap = std::move(map);
     followFrameMap();
     stripStale = true;
 }
 
 void ComparisonApp::dropFrameMap(const std::string& why) {
-    if (!video2.frameMap) return;
-    video2.frameMap.reset();
+    if (!video2().frameMap) return;
+    video2().frameMap.reset();
     stripStale = true;
     std::cout << "map: off (" << why << "): the videos keep the offset they have now" << std::endl;
 }
 
 int ComparisonApp::mappedFrame(int frame1) const {
-    const int frame = video2.frameMap ? video2.frameMap->shownFrame2(frame1) : -1;
-    return frame >= 0 ? frame : video2.shownFrame();
+    const int frame = video2().frameMap ? video2().frameMap->shownFrame2(frame1) : -1;
+    return frame >= 0 ? frame : video2().shownFrame();
 }
 
 void ComparisonApp::followFrameMap() {
-    if (!video2.frameMap) return;
+    if (!video2().frameMap) return;
     const int frame = mappedFrame(video1.shownFrame());
-    if (frame == video2.shownFrame()) return;
-    video2.readAhead.finish();
+    if (frame == video2().shownFrame()) return;
+    video2().readAhead.finish();
     // Set without reporting: a report is the user moving video 2, which ends the map.
-    video2.slider->setValue(static_cast<float>(frame));
-    video2.seek(frame);
+    video2().slider->setValue(static_cast<float>(frame));
+    video2().seek(frame);
 }
 
 void ComparisonApp::drawAlignmentNotes() {
     std::string text;
     if (alignTask.running()) {
         text = "aligning: " + std::to_string(static_cast<int>(alignTask.progress() * 100)) + " %";
-    } else if (video2.frameMap) {
-        const align::FrameMap& map = *video2.frameMap;
+    } else if (video2().frameMap) {
+        const align::FrameMap& map = *video2().frameMap;
         const int frame1 = video1.shownFrame();
         if (frame1 >= 0 && frame1 < map.frames1() && map.frame2[frame1] < 0)
             text = "video 2 does not have this frame: it keeps frame " +
-                   std::to_string(video2.shownFrame());
+                   std::to_string(video2().shownFrame());
     }
     if (text.empty()) return;
     if (!noteFont) {
@@ -69,7 +69,7 @@ void ComparisonApp::drawAlignmentNotes() {
         noteFont->load("GUI/DejaVuSans-Bold.ttf", 8);
     }
     const float margin = 6;
-    const float x = video2.placed.x + margin, baseline = video2.placed.y + margin + 16;
+    const float x = video2().placed.x + margin, baseline = video2().placed.y + margin + 16;
     const kit::Rectangle box = noteFont->getStringBoundingBox(text, x, baseline);
     kit::pushStyle();
     kit::pushAttributes();  // the blending goes with the note

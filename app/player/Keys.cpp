@@ -12,6 +12,7 @@
 #include "gui/Radio.h"
 #include "gui/Slider.h"
 #include "gui/Toggle.h"
+#include "kit/AppEvents.h"
 
 namespace framepair {
 
@@ -54,7 +55,7 @@ void ComparisonApp::keyPressed(int key) {
             break;
         // Inspecting the pair: saving it, and locking the main timeline in time.
         case 'f':
-            saveShownPair(video1, video2, scopeKind, {scopeCrop(video1), scopeCrop(video2)});
+            saveShownPair(video1, video2(), scopeKind, {scopeCrop(video1), scopeCrop(video2())});
             break;
         case 'g': cycleScopes(); break;
         case 't':
@@ -67,7 +68,19 @@ void ComparisonApp::keyPressed(int key) {
             setToneCurve(video::nextToneCurve(choice.toneCurve));
             std::cout << "tone mapping: " << video::toneCurveName(choice.toneCurve) << std::endl;
             break;
-        default: break;  // every other key is the panels' and the kit's
+        // The renditions: the next, the one before, or one by its number.
+        case kit::keyTab:
+        case kit::keyBackTab: {
+            const int count = renditionCount();
+            if (count < 2) return;
+            const int step = key == kit::keyTab ? 1 : count - 1;
+            showRendition((shownRenditionNumber() - 1 + step) % count + 1);
+            break;
+        }
+        case 'e': writeStripReport(); break;
+        default:
+            if (key >= '1' && key <= '9' && renditionCount() > 1) showRendition(key - '0');
+            break;  // every other key is the panels' and the kit's
     }
 }
 
@@ -77,10 +90,11 @@ void ComparisonApp::setToneCurve(video::ToneCurve curve) {
 }
 
 void ComparisonApp::startAlignment() {
-    if (!alignTask.start(choice.path1, choice.path2)) {
+    if (!alignTask.start(choice.path1, video2().filePath)) {
         std::cout << "offset: still looking for the offset" << std::endl;
         return;
     }
+    alignedRendition = shownRendition;
     std::cout << "offset: looking for the offset of video 2 against video 1..." << std::endl;
 }
 
@@ -93,7 +107,21 @@ void ComparisonApp::finishAlignment() {
     // An unedited pair: the map is the offset, and "o" moves video 2 to it as it always has.
     const std::optional<int> plain = mapFound ? map.plainOffset() : std::nullopt;
     const bool offsetFound = offset.outcome == align::OffsetResult::Outcome::found;
-    if (mapFound && !(plain && offsetFound && *plain == offset.offset)) {
+    const bool edited = mapFound && !(plain && offsetFound && *plain == offset.offset);
+    // The result belongs to the rendition it was looked for: shown no more, that lane keeps
+    // it (its map or its offset) for when it shows again.
+    if (alignedRendition != shownRendition) {
+        VideoLane& lane = *renditions[alignedRendition];
+        std::cout << "rendition " << alignedRendition + 1 << ": "
+                  << (edited ? align::summaryOf(map).line() : offset.line()) << std::endl;
+        if (edited)
+            lane.frameMap = std::make_shared<align::FrameMap>(std::move(result->map));
+        else
+            lane.frameMap.reset();
+        if (!edited && offsetFound) lane.alignment.offset = offset.offset;
+        return;
+    }
+    if (edited) {
         if (timeSync.isOn()) setTimeLocked(false);  // the map pairs frames, not times
         adoptFrameMap(std::make_shared<align::FrameMap>(std::move(result->map)));
         return;
@@ -103,10 +131,10 @@ void ComparisonApp::finishAlignment() {
     if (!offsetFound) return;
     // Video 1 stays; video 2 goes to the frame that shows with it, as far as it has one.
     const int wanted = video1.shownFrame() + offset.offset;
-    const int last = std::max(0, video2.frameCount - 1);
+    const int last = std::max(0, video2().frameCount - 1);
     const int frame = std::clamp(wanted, 0, last);
-    video2.slider->setValue(static_cast<float>(frame));
-    video2.slider->reportOwnChange();
+    video2().slider->setValue(static_cast<float>(frame));
+    video2().slider->reportOwnChange();
     if (frame != wanted)
         std::cout << "offset: video 2 has no frame " << wanted << "; it shows frame " << frame
                   << std::endl;
@@ -117,7 +145,9 @@ void ComparisonApp::exit() {
     mainPlaying = false;
     // Each panel deletes its widgets, the three sliders among them.
     mainPanel.reset();
-    for (VideoLane* lane : lanes()) {
+    video1.panel.reset();
+    video1.slider = nullptr;
+    for (auto& lane : renditions) {
         lane->panel.reset();
         lane->slider = nullptr;
     }
@@ -128,7 +158,8 @@ void ComparisonApp::exit() {
     helpPicture.reset();  // after the overlay that showed it
     readout.reset();      // its helper stops before the files go
     strip.reset();
-    for (VideoLane* lane : lanes()) lane->release();
+    video1.release();
+    for (auto& lane : renditions) lane->release();
 }
 
 void ComparisonApp::dragEvent(kit::DragInfo) {}

@@ -16,13 +16,13 @@ void ComparisonApp::toggleMetrics() {
     }
     // Measured anew each time it shows.
     stripStale = true;
-    if (!strip) strip = std::make_unique<QualityStrip>(choice.path1, choice.path2);
+    if (!strip) strip = std::make_unique<QualityStrip>(choice.path1, video2().filePath);
     pauseStripWhileMainPlays();
     refreshStrip();
     if (readout) return;
     readoutFont = std::make_unique<kit::TrueTypeFont>();
     readoutFont->load("GUI/DejaVuSans-Bold.ttf", 8);
-    readout = std::make_unique<MetricsReadout>(choice.path1, choice.path2);
+    readout = std::make_unique<MetricsReadout>(choice.path1, video2().filePath);
 }
 
 void ComparisonApp::drawMetrics() {
@@ -30,8 +30,8 @@ void ComparisonApp::drawMetrics() {
     // the same pair costs nothing. While anything plays the readout keeps the last pair
     // it measured (the text names its frames): measuring every pair would decode both
     // files a second time and slow play down by a fifth.
-    if (!mainPlaying && !video1.playing && !video2.playing)
-        readout->request(video1.shownFrame(), video2.shownFrame());
+    if (!mainPlaying && !video1.playing && !video2().playing)
+        readout->request(video1.shownFrame(), video2().shownFrame());
     const std::string error = readout->error();
     const std::string text = error.empty() ? readoutText(readout->latest()) : error;
     const float margin = 6;

@@ -32,18 +32,25 @@ gui::Slider* makePositionSlider(float width, float maximum, const std::string& n
 
 }  // namespace
 
+void ComparisonApp::buildLanePanel(VideoLane& lane, Position at) {
+    lane.panel = std::make_unique<gui::Canvas>(at.x, at.y, 600, 100);
+    lane.panel->setPlacement(gui::placeRight);
+    lane.panel->setAlignment(gui::alignFree);
+    lane.panel->appendImageToggle(lane.playToggleName(), playPicture, false, 22, 18, 0, 0,
+                                  gui::fontSmall);
+    lane.slider = lane.panel->addRight(
+        makePositionSlider(500, static_cast<float>(lane.frameCount), lane.sliderName()));
+    lane.panel->setBackColor(kit::Color(50, 100));
+    lane.panel->colorAllWidgets(gui::colorBack, widgetBack);
+    // A click on the help overlay reaches none of the panels beneath it.
+    if (aboutPanel) lane.panel->setCoveredBy(aboutPanel.get());
+    lane.panel->changeEvent.add(this, &ComparisonApp::onControlEvent);
+}
+
 void ComparisonApp::buildPanels() {
     const Layout layout = placePictures();
-    for (VideoLane* lane : lanes()) {
-        const Position at = lane == &video1 ? layout.video1Panel : layout.video2Panel;
-        lane->panel = std::make_unique<gui::Canvas>(at.x, at.y, 600, 100);
-        lane->panel->setPlacement(gui::placeRight);
-        lane->panel->setAlignment(gui::alignFree);
-        lane->panel->appendImageToggle(lane->playToggleName(), playPicture, false, 22, 18, 0, 0,
-                                       gui::fontSmall);
-        lane->slider = lane->panel->addRight(
-            makePositionSlider(500, static_cast<float>(lane->frameCount), lane->sliderName()));
-    }
+    buildLanePanel(video1, layout.video1Panel);
+    buildLanePanel(video2(), layout.video2Panel);
 
     mainPanel = std::make_unique<gui::Canvas>(layout.mainPanel.x, layout.mainPanel.y, 1120, 100);
     mainRule = mainPanel->appendSpacer();
@@ -69,14 +76,14 @@ void ComparisonApp::buildPanels() {
     // A click on the help overlay reaches none of the panels beneath it. The
     // button panel stays in reach: its ABOUT toggle closes the overlay.
     for (gui::Canvas* beneath :
-         {video1.panel.get(), video2.panel.get(), mainPanel.get(), speedPanel.get()})
+         {video1.panel.get(), video2().panel.get(), mainPanel.get(), speedPanel.get()})
         beneath->setCoveredBy(aboutPanel.get());
 
     measurePanelContent();
     layoutPanels();
 
-    for (gui::Canvas* canvas : {mainPanel.get(), video1.panel.get(), video2.panel.get(),
-                                speedPanel.get(), buttonPanel.get(), aboutPanel.get()})
+    for (gui::Canvas* canvas :
+         {mainPanel.get(), speedPanel.get(), buttonPanel.get(), aboutPanel.get()})
         canvas->changeEvent.add(this, &ComparisonApp::onControlEvent);
 }
 
@@ -99,9 +106,10 @@ void ComparisonApp::colorPanels() {
         gui::Canvas* canvas;
         kit::Color back;
     } panels[] = {
-        {mainPanel.get(), kit::Color(50, 100)},    {video1.panel.get(), kit::Color(50, 100)},
-        {video2.panel.get(), kit::Color(50, 100)}, {speedPanel.get(), kit::Color(90, 100)},
-        {buttonPanel.get(), kit::Color(50, 100)},  {aboutPanel.get(), kit::Color(0, 100)},
+        {mainPanel.get(), kit::Color(50, 100)},
+        {speedPanel.get(), kit::Color(90, 100)},
+        {buttonPanel.get(), kit::Color(50, 100)},
+        {aboutPanel.get(), kit::Color(0, 100)},
     };
     for (const auto& p : panels) {
         p.canvas->setBackColor(p.back);
@@ -154,7 +162,7 @@ void ComparisonApp::layoutPanels() {
         canvas.moveTo(static_cast<int>(at.x), static_cast<int>(at.y));
     };
     move(*video1.panel, layout.video1Panel);
-    move(*video2.panel, layout.video2Panel);
+    move(*video2().panel, layout.video2Panel);
     move(*speedPanel, layout.speedPanel);
     move(*mainPanel, layout.mainPanel);
     move(*buttonPanel, layout.buttonPanel);

@@ -18,7 +18,7 @@ void ComparisonApp::playMain() {
         int count = 0;  ///< frames the video moves on by
         bool moves = false;
         bool read = false;
-    } steps[] = {{video1}, {video2}};
+    } steps[] = {{video1}, {video2()}};
     const float mainAfter = std::min(timeSlider->getRangeValue() + static_cast<float>(speedStep),
                                      timeSlider->getMaximum());
     for (Step& step : steps) {
@@ -117,6 +117,7 @@ void ComparisonApp::update() {
     updateReadout();
     requestScopes();
     refreshStrip();
+    prefetchHiddenRenditions();
 }
 
 }  // namespace framepair

@@ -51,7 +51,7 @@ std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
         for (VideoLane* lane : lanes()) timeSync.relock(*lane, here);
         for (int p = 0; p < positions; ++p)
             pairs[p] = {timeSync.frameAt(video1, static_cast<float>(p)),
-                        timeSync.frameAt(video2, static_cast<float>(p))};
+                        timeSync.frameAt(video2(), static_cast<float>(p))};
         return pairs;
     }
     // The frames the videos would show were the time slider moved to p: both move by the
@@ -62,20 +62,20 @@ std::vector<QualityStrip::Pair> ComparisonApp::stripPairs() {
     };
     for (int p = 0; p < positions; ++p) {
         const int frame1 = frameOf(video1, p);
-        pairs[p] = {frame1, isMapped() ? mappedPair(frame1) : frameOf(video2, p)};
+        pairs[p] = {frame1, isMapped() ? mappedPair(frame1) : frameOf(video2(), p)};
     }
     return pairs;
 }
 
 int ComparisonApp::mappedPair(int frame1) const {
-    const align::FrameMap& map = *video2.frameMap;
+    const align::FrameMap& map = *video2().frameMap;
     return frame1 >= 0 && frame1 < map.frames1() ? map.frame2[frame1] : -1;
 }
 
 std::vector<ComparisonApp::MapMark> ComparisonApp::stripMapMarks() {
     std::vector<MapMark> marks;
     if (!isMapped()) return marks;
-    const align::FrameMap& map = *video2.frameMap;
+    const align::FrameMap& map = *video2().frameMap;
     const int positions = static_cast<int>(timeSlider->getMaximum()) + 1;
     marks.assign(static_cast<std::size_t>(std::max(0, positions)), MapMark::none);
     const float here = timeSlider->getRangeValue();

@@ -62,7 +62,7 @@ cv::Rect ComparisonApp::scopeCrop(const VideoLane& lane) const {
 
 void ComparisonApp::requestScopes() {
     if (!scopeKind) return;
-    const bool playing = mainPlaying || video1.playing || video2.playing;
+    const bool playing = mainPlaying || video1.playing || video2().playing;
     const auto now = std::chrono::steady_clock::now();
     if (playing) {
         bool due = now - lastScopeRequest >= kScopeIntervalWhilePlaying;
@@ -93,7 +93,7 @@ void ComparisonApp::requestScopes() {
 }
 
 bool ComparisonApp::scopesPending() const {
-    return scopeKind && (video1.scope.pending() || video2.scope.pending());
+    return scopeKind && (video1.scope.pending() || video2().scope.pending());
 }
 
 void ComparisonApp::drawScopes() {

@@ -12,7 +12,7 @@ void ComparisonApp::setTimeLocked(bool on) {
     // The frame times come from the sources: frames being read ahead are finished first.
     for (VideoLane* lane : lanes()) lane->readAhead.finish();
     if (on)
-        timeSync.start(video1, video2, timeSlider->getRangeValue());
+        timeSync.start(video1, video2(), timeSlider->getRangeValue());
     else
         timeSync.stop();
     // Main frames last one frame of the faster video, so the timeline's length changes.
@@ -22,7 +22,7 @@ void ComparisonApp::setTimeLocked(bool on) {
 }
 
 int ComparisonApp::mainTimelineLength() const {
-    return timeSync.isOn() ? timeSync.mainFrameCount(video1, video2) : maxFrameCount;
+    return timeSync.isOn() ? timeSync.mainFrameCount(video1, video2()) : maxFrameCount;
 }
 
 void ComparisonApp::moveMainInTime() {

@@ -20,7 +20,7 @@ void ComparisonApp::updateReadout() {
     if (!views.readoutShown()) return;
     // The readout looks into the frames the sources keep: main play's reading pauses.
     for (VideoLane* lane : lanes()) lane->readAhead.finish();
-    views.updateReadout(video1, video2, mouseX, mouseY, viewPlaces);
+    views.updateReadout(video1, video2(), mouseX, mouseY, viewPlaces);
 }
 
 void ComparisonApp::mouseMoved(int x, int y) {

@@ -48,20 +48,28 @@ std::string presentationTimeText(double seconds) {
 
 std::string windowTitleText(const std::string& path1, int frame1, double seconds1,
                             const std::string& path2, int frame2, double seconds2,
-                            const std::string& hdr1, const std::string& hdr2) {
-    return "framepair \u2014 " + videoPart(path1, frame1, seconds1, hdr1) + " | " +
+                            const std::string& hdr1, const std::string& hdr2, int rendition,
+                            int renditions) {
+    const std::string number =
+        renditions > 1 ? std::to_string(rendition) + "/" + std::to_string(renditions) + " " : "";
+    return "framepair \u2014 " + videoPart(path1, frame1, seconds1, hdr1) + " | " + number +
            videoPart(path2, frame2, seconds2, hdr2);
 }
 
-void WindowTitle::show(const VideoLane& video1, const VideoLane& video2) {
+void WindowTitle::show(const VideoLane& video1, const VideoLane& video2, int rendition,
+                       int renditions) {
     // A video that did not open shows no frame; past its end (playing alone)
     // a video shows its last frame.
     auto frameOf = [](const VideoLane& lane) {
         return lane.source.isOpened() ? std::min(lane.shownFrame(), lane.frameCount - 1) : -1;
     };
-    const Shown now{
-        frameOf(video1),   frameOf(video2),  video1.source.timesKnown(), video2.source.timesKnown(),
-        video1.hdrLabel(), video2.hdrLabel()};
+    const Shown now{frameOf(video1),
+                    frameOf(video2),
+                    video1.source.timesKnown(),
+                    video2.source.timesKnown(),
+                    video1.hdrLabel(),
+                    video2.hdrLabel(),
+                    rendition};
     if (shownOnce_ && now == last_) return;
     shownOnce_ = true;
     last_ = now;
@@ -69,9 +77,10 @@ void WindowTitle::show(const VideoLane& video1, const VideoLane& video2) {
     auto secondsOf = [](const VideoLane& lane, int frame, bool timed) {
         return timed && frame >= 0 ? lane.source.frameTime(frame) : -1.0;
     };
-    kit::setWindowTitle(windowTitleText(
-        video1.filePath, now.frame1, secondsOf(video1, now.frame1, now.timed1), video2.filePath,
-        now.frame2, secondsOf(video2, now.frame2, now.timed2), now.hdr1, now.hdr2));
+    kit::setWindowTitle(windowTitleText(video1.filePath, now.frame1,
+                                        secondsOf(video1, now.frame1, now.timed1), video2.filePath,
+                                        now.frame2, secondsOf(video2, now.frame2, now.timed2),
+                                        now.hdr1, now.hdr2, rendition, renditions));
 }
 
 }  // namespace framepair

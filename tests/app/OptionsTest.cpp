@@ -67,6 +67,29 @@ TEST(Options, MetricsArguments) {
     EXPECT_FALSE(parseOptions({"a", "b"}).options.metrics);
 }
 
+TEST(Options, AReferenceWithUpToNineRenditionsEachWithItsOffset) {
+    const auto one = parseOptions({"ref.mp4", "enc.mp4"});
+    EXPECT_EQ(one.options.renditions, (std::vector<std::string>{"enc.mp4"}));
+    std::vector<std::string> ten = {"ref.mp4"};
+    for (int i = 1; i <= 9; ++i) ten.push_back("enc-" + std::to_string(i) + ".mp4");
+    const auto nine = parseOptions(ten);
+    EXPECT_EQ(nine.error, "");
+    EXPECT_EQ(nine.options.video1, "ref.mp4");
+    EXPECT_EQ(nine.options.video2, "enc-1.mp4");
+    EXPECT_EQ(nine.options.renditions.size(), 9u);
+    EXPECT_EQ(nine.options.renditions.back(), "enc-9.mp4");
+
+    const auto each = parseOptions(
+        {"--metrics", "r", "a", "b", "--offset", "2", "--offset", "-1", "--report", "ladder.html"});
+    EXPECT_EQ(each.error, "");
+    EXPECT_EQ(each.options.offsets, (std::vector<int>{2, -1}));
+    EXPECT_EQ(each.options.reportPath, "ladder.html");
+    // One offset is every rendition's.
+    const auto all = parseOptions({"--metrics", "r", "a", "b", "--offset", "4"});
+    EXPECT_EQ(all.options.offset, 4);
+    EXPECT_TRUE(all.options.offsets.empty());
+}
+
 TEST(Options, RawFileArguments) {
     const auto parsed = parseOptions({"a.yuv", "b.raw", "--size", "1920x1080", "--pixel-format",
                                       "yuv420p10le", "--rate", "29.97"});
@@ -88,7 +111,12 @@ TEST(Options, RawFileArguments) {
 TEST(Options, WrongArgumentsAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> wrong = {
         {"only-one.mp4"},
-        {"a.mp4", "b.mp4", "c.mp4"},
+        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"},  // more than 9 renditions
+        {"--metrics", "a", "b", "c", "--offset", "1", "--offset", "2", "--offset", "3"},
+        {"a", "b", "--report", "r.html"},
+        {"--metrics", "a", "b", "--report", "r.txt"},
+        {"--metrics", "a", "b", "--report"},
+        {"--align", "a", "b", "c"},
         {"--snapshot"},
         {"--snapshot", "picture.jpg"},
         {"--frames", "10"},

@@ -71,8 +71,9 @@ struct Mode {
     Changes changes;
     std::string textShown = "";  ///< drawn (in part) in every view while the mode is on
     std::function<void(Player&)> settle = {};  ///< runs frames until the mode's work is done
-    bool linesUp = false;      ///< moves video 2 to where it matches video 1 (see VideoPair)
-    std::string endedBy = "";  ///< the name of a mode that ends this one: they never meet
+    bool linesUp = false;         ///< moves video 2 to where it matches video 1 (see VideoPair)
+    std::string endedBy = "";     ///< the name of a mode that ends this one: they never meet
+    std::string titleShows = "";  ///< in the window title in every view while the mode is on
 };
 
 /// Runs frames until the search for the offset or the frame map has ended.
@@ -103,6 +104,19 @@ const std::vector<Mode>& modes() {
         {"y (Y plane alone)", "y", {}, {}, Changes::look},
         // HDR video's pictures are those of another curve; standard range ones stay.
         {"c (next tone curve)", "c", {}, {}, Changes::look},
+        // Video 2 is the second of two renditions, the same file again (data/video/b.mp4):
+        // the views and modes follow the rendition shown (switched to before "o", which
+        // then lines up the rendition shown).
+        {"Tab (video 2's second rendition)",
+         "\t",
+         [](framepair::VideoChoice& c) { c.morePaths = {"data/video/b.mp4"}; },
+         {},
+         Changes::nothing,
+         "",
+         {},
+         false,
+         "",
+         "| 2/2 b.mp4 "},
         // "t" ends a frame map (time lock moves video 2 by its own clock).
         {"o (offset or frame map)",
          "o",
@@ -416,6 +430,11 @@ Shown runCase(const Case& c) {
                                       std::make_pair(c.videos->fileName2, shown.frame2)})
         EXPECT_NE(title.find(name + " " + std::to_string(frame)), std::string::npos)
             << c.name() << ": the title " << title;
+    for (std::size_t m = 0; m < modes().size(); ++m) {
+        if (!c.on(m) || modes()[m].titleShows.empty()) continue;
+        EXPECT_NE(title.find(modes()[m].titleShows), std::string::npos)
+            << c.name() << ": the title " << title;
+    }
 
     const framepair::PictureRegion region = app.getViews().zoom().visible();
     const int barcode2 = c.videos->barcode2 ? c.videos->barcode2(shown.frame2) : shown.frame2;

@@ -92,7 +92,7 @@ TEST(CommandLine, WrongArgumentsGiveOneLineOnStderrAndStatusTwo) {
         {"--snapshot", "window.png", "--frames", "0"},
         {"--frames", "3"},
         {"data/video/1.mp4"},
-        {"data/video/1.mp4", "data/video/2.mp4", "data/video/1.mp4"},
+        {"data/video/1.mp4", "data/video/2.mp4", "--report", "r.html"},
         {"--metrics", "data/video/1.mp4", "data/video/2.mp4", "--offset", "x"},
         {"--metrics", "data/video/1.mp4"},
         {"data/video/1.mp4", "data/video/2.mp4", "--csv", "pairs.csv"},
