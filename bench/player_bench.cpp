@@ -29,6 +29,12 @@
 //                                              shown (all of it, and the frame loop's, the
 //                                              software renderer's and the other threads'
 //                                              shares), peak memory
+//   player_bench decodecpu VIDEO1 VIDEO2 S     the two decoders alone (video::Decoder, the
+//                                              player's threads) decoding the frames of S
+//                                              seconds of each at once, on two threads:
+//                                              CPU time per 1000 pairs, and with each frame
+//                                              converted as the player converts it too,
+//                                              and so paced at the video's own rate
 //   player_bench scopes SPEED VIDEO1 VIDEO2 KIND
 //                                              main play at SPEED as "play" does, with the
 //                                              scopes KIND (waveform, vectorscope,
@@ -514,6 +520,51 @@ int decode(const std::string& path1, const std::string& path2, int step) {
     return 0;
 }
 
+/// The processor time of the two decoders alone on the frames `paced` shows: S seconds
+/// of each video from its start, the two decoded at once on two threads with the
+/// player's decoding threads, as the player's reading threads decode them. With
+/// `convert`, each frame is also converted as the player converts it for its window;
+/// with `atOwnRate`, the frames come at the video's own rate, as 1x play needs them.
+double decodersCpuPer1000Pairs(const std::string& path1, const std::string& path2, double seconds,
+                               bool convert, bool atOwnRate = false) {
+    video::Decoder decoders[2];
+    if (!decoders[0].open(path1) || !decoders[1].open(path2)) return -1;
+    const double rate = decoders[0].frameRate() > 0 ? decoders[0].frameRate() : 30;
+    const int frames = static_cast<int>(seconds * rate);
+    const double cpuAtStart = cpuSeconds();
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&, i] {
+            video::Decoder& decoder = decoders[i];
+            cv::Mat picture;
+            const cv::Size size =
+                decoder.decodeNext() ? decoder.pictureSizeOf(decoder.frame()) : cv::Size(570, 321);
+            const cv::Size shown(570,
+                                 static_cast<int>(std::ceil(570.0 * size.height / size.width)));
+            const auto start = Clock::now();
+            for (int f = 1; f < frames && decoder.decodeNext(); ++f) {
+                if (convert)
+                    decoder.toPicture(decoder.frame(), picture, video::PixelLayout::bgrx, shown);
+                if (atOwnRate)
+                    std::this_thread::sleep_until(
+                        start + std::chrono::microseconds(static_cast<long long>(f * 1e6 / rate)));
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    return (cpuSeconds() - cpuAtStart) / frames * 1000;
+}
+
+int decodersCpu(const std::string& path1, const std::string& path2, double seconds) {
+    const double alone = decodersCpuPer1000Pairs(path1, path2, seconds, false);
+    const double converting = decodersCpuPer1000Pairs(path1, path2, seconds, true);
+    const double atOwnRate = decodersCpuPer1000Pairs(path1, path2, seconds, true, true);
+    if (alone < 0 || converting < 0 || atOwnRate < 0) return 1;
+    figure("decoders_cpu_seconds_per_1000_pairs", alone);
+    figure("decoders_converting_cpu_seconds_per_1000_pairs", converting);
+    figure("decoders_converting_paced_cpu_seconds_per_1000_pairs", atOwnRate);
+    return 0;
+}
+
 /// A pause after main play at SPEED for 20 updates, then a step back and a step forward:
 /// the time from each key to the end of the update that draws its result (a pause puts
 /// the frames read ahead back into the sources).
@@ -706,6 +757,8 @@ int main(int argc, char** argv) {
         status = decode(args[1], args[2], std::atoi(args[3].c_str()));
     else if (args.size() == 5 && args[0] == "paced")
         status = paced(args[1], args[2], args[3], std::atof(args[4].c_str()));
+    else if (args.size() == 4 && args[0] == "decodecpu")
+        status = decodersCpu(args[1], args[2], std::atof(args[3].c_str()));
     else if (args.size() == 4 && args[0] == "pause")
         status = pauseAfterPlay(args[1], args[2], args[3]);
     else if (args.size() == 5 && args[0] == "scopes")

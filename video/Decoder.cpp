@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -216,6 +217,13 @@ double Decoder::frameRate() const {
     const AVStream* stream = input_.stream();
     if (!stream || stream->avg_frame_rate.num <= 0 || stream->avg_frame_rate.den <= 0) return 0;
     return av_q2d(stream->avg_frame_rate);
+}
+
+int Decoder::framesReordered() const {
+    if (!codec_) return 0;
+    const AVStream* stream = input_.stream();
+    const int declared = stream ? stream->codecpar->video_delay : 0;
+    return std::max(codec_->has_b_frames, declared);
 }
 
 cv::Size Decoder::pictureSizeOf(const AVFrame* frame) const {

@@ -82,6 +82,10 @@ public:
     const AVFrame* frame() const { return haveFrame_ ? frame_ : nullptr; }
     // The stream's average frame rate (0 when the container does not say).
     double frameRate() const;
+    // How many frames the codec holds back to put frames in presentation order, as the
+    // stream's headers declare it (0 when not opened); the codec may raise it while it
+    // decodes a stream that declares too few.
+    int framesReordered() const;
 
     // A frame's picture size as shown (turned the way the file says; pixels as stored, not
     // stretched to square); hasPicture() is false for a frame toBgr() cannot convert.

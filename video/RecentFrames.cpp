@@ -44,6 +44,22 @@ void RecentFrames::add(int frameIndex, const AVFrame* frame) {
     keepWithinLimits();
 }
 
+void RecentFrames::addBefore(int firstIndex, std::vector<AVFrame*>& frames) {
+    const bool endsAtFirst =
+        !kept_.empty() && firstIndex + static_cast<int>(frames.size()) == first_;
+    for (auto frame = frames.rbegin(); endsAtFirst && frame != frames.rend(); ++frame) {
+        kept_.push_front(Kept{*frame, {}, {}});
+        *frame = nullptr;
+        const std::size_t size = bytesOf(kept_.front().frame);
+        bytes_ += size;
+        decodedBytes_ += size;
+        --first_;
+    }
+    for (AVFrame*& frame : frames) av_frame_free(&frame);
+    frames.clear();
+    keepWithinLimits();
+}
+
 void RecentFrames::keepPicture(int frameIndex, const cv::Mat& picture, const Shape& shape) {
     Kept* kept = const_cast<Kept*>(at(frameIndex));
     if (!kept || picture.empty()) return;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 struct AVFrame;
 
@@ -41,6 +42,10 @@ public:
     // Keeps a reference to `frame` as frame `frameIndex`. A frame that does not follow the
     // last one kept starts a new run.
     void add(int frameIndex, const AVFrame* frame);
+    // Takes over `frames` (references) as frames `firstIndex` on, when they end just
+    // before the first frame kept: the run then reaches further back. Otherwise, or
+    // beyond the limits (the oldest go first), they are freed.
+    void addBefore(int firstIndex, std::vector<AVFrame*>& frames);
     // Keeps a copy of `picture`, converted for `shape`, for kept frame `frameIndex` in place
     // of its decoded frame (nothing when the frame is not kept, or when the picture is not
     // smaller than the decoded frame).

@@ -18,6 +18,9 @@ namespace {
 constexpr double kRecentSeconds = 2.0;
 constexpr double kAssumedFrameRate = 30;  // for files that do not state theirs
 constexpr int kMostFramesReordered = 16;  // a decoder holds back at most this many frames
+// Frames more than the stream declares it reorders, kept whole before a seek's target: a
+// codec may find it must hold back more than the headers said.
+constexpr int kReorderSlack = 2;
 
 // The frame shown and the frames of the kRecentSeconds before it.
 int recentFramesFor(double frameRate) {
@@ -98,12 +101,10 @@ std::size_t VideoSource::decodedBytesKept() const {
     return fullSize ? kRecentBytes : kRecentDecodedBytes;
 }
 
-// The seconds before a seek's target that a step back can reach without decoding: the
-// frames the recent frames keep as decoded frames (about 21 at 1080p unless pictures are
-// shown at full size), plus 16 frames, the most a decoder may hold back to reorder, so
-// that no frame due for showing there is taken for one that comes earlier. Measured on
-// the frame the decoder holds (none: by the number of frames alone).
-double VideoSource::secondsKeptBefore() const {
+// The frames before a seek's target that a step back reaches without decoding: those the
+// recent frames keep as decoded frames (about 21 at 1080p unless pictures are shown at
+// full size), measured on the frame the decoder holds (none: by the number of frames).
+int VideoSource::framesKeptBefore() const {
     const double rate = decoder_->frameRate() > 0 ? decoder_->frameRate() : kAssumedFrameRate;
     int frames = keepRecent_ ? recentFramesFor(rate) : 2;
     const AVFrame* held = decoder_->frame();
@@ -112,7 +113,53 @@ double VideoSource::secondsKeptBefore() const {
         frameBytes += held->buf[i]->size;
     if (frameBytes > 0)
         frames = std::min(frames, static_cast<int>(decodedBytesKept() / frameBytes) + 1);
-    return std::min(kRecentSeconds, (frames + kMostFramesReordered) / rate);
+    return frames;
+}
+
+// The frames the stream reorders, and kReorderSlack more (at most 16, the most a decoder
+// may hold back): decoded whole before a frame wanted, no frame due for showing there is
+// dropped as one that comes earlier. Were the margin ever short, a frame kept for
+// stepping back would be missing (a step back to it decodes), or the target itself: the
+// seek then decodes from the start, still exactly.
+int VideoSource::framesReorderedMargin() const {
+    return std::min(kMostFramesReordered, decoder_->framesReordered() + kReorderSlack);
+}
+
+double VideoSource::secondsKeptBefore() const {
+    const double rate = decoder_->frameRate() > 0 ? decoder_->frameRate() : kAssumedFrameRate;
+    return std::min(kRecentSeconds, (framesKeptBefore() + framesReorderedMargin()) / rate);
+}
+
+double VideoSource::secondsReordered() const {
+    const double rate = decoder_->frameRate() > 0 ? decoder_->frameRate() : kAssumedFrameRate;
+    return std::min(kRecentSeconds, framesReorderedMargin() / rate);
+}
+
+void VideoSource::fillBehind(const FrameIndex::Keyframe& key) {
+    if (!keepRecent_ || recent_.empty() || current_ < 0) return;
+    const int end = recent_.first();
+    // Decoding from the keyframe reaches no frame before it (a file of keyframes alone,
+    // a raw file: a step back decodes one frame anyway).
+    const int first =
+        std::max({0, current_ - framesKeptBefore() + 1, index().frameAt(key.timestamp)});
+    if (first >= end) return;  // the frames a step back reaches are kept already
+    FillBehind::Job job;
+    job.path = path_;
+    job.threads = threads_;
+    job.index = &index();
+    job.key = key;
+    job.first = first;
+    job.end = end;
+    job.decodedWhole = secondsKeptBefore();
+    job.target = index().timestampOf(current_);
+    behind_.start(std::move(job));
+}
+
+void VideoSource::adoptFilled(int frameIndex) {
+    if (recent_.empty() || !behind_.fills(frameIndex, recent_.first())) return;
+    int first = 0;
+    std::vector<AVFrame*> frames;
+    if (behind_.take(first, frames)) recent_.addBefore(first, frames);
 }
 
 void VideoSource::setPixelLayout(PixelLayout layout) {
@@ -182,6 +229,7 @@ bool VideoSource::seek(int frameIndex) {
     if (frameIndex < 0 || frameIndex >= index().frameCount()) return false;
     skipped_ = -1;
     settlePosition();
+    if (!lost_) adoptFilled(frameIndex);
     // Among the frames just decoded (a step back): deliver the kept pictures up to the
     // decoder's own frame, then decode on from there.
     if (!lost_ && recent_.deliversFrom(frameIndex, pictureShape()) && recent_.last() == current_) {
@@ -189,14 +237,21 @@ bool VideoSource::seek(int frameIndex) {
         return true;
     }
     replay_ = -1;
+    behind_.cancel();  // the frames kept are about to change
 
     FrameIndex::Keyframe key{};
     const bool hasKeyframe = index().keyframeToReach(frameIndex, key);
     // Ahead with no keyframe after the next frame: decoding on costs no more frames than
-    // starting again at the keyframe.
+    // starting again at the keyframe. Near enough, every frame on the way is decoded
+    // whole and kept; farther, those behind come from the keyframe (fillBehind).
     if (!lost_ && current_ >= 0 && current_ < frameIndex) {
         const bool keyframeAhead = hasKeyframe && key.timestamp > index().timestampOf(current_ + 1);
-        if (!keyframeAhead && decodeForwardDropping(frameIndex, secondsKeptBefore())) return true;
+        const bool near = frameIndex - current_ <= framesKeptBefore();
+        if (!keyframeAhead &&
+            decodeForwardDropping(frameIndex, near ? secondsKeptBefore() : secondsReordered())) {
+            if (!near && hasKeyframe && !index().countsFrames()) fillBehind(key);
+            return true;
+        }
     }
     // Frames numbered by counting are counted from the start: after a seek, B-frames decoded
     // after their keyframe but shown before it would shift the count.
@@ -404,11 +459,15 @@ double VideoSource::frameRate() const {
     return span > 0 ? (count - 1) / span : 0;
 }
 
-void VideoSource::setDecoderThreads(int threads) { decoder_->setThreads(threads); }
+void VideoSource::setDecoderThreads(int threads) {
+    threads_ = threads;
+    decoder_->setThreads(threads);
+}
 
 int64_t VideoSource::framesDecoded() const { return decoder_->framesDecoded(); }
 
 void VideoSource::release() {
+    behind_.stop();  // before the index it reads goes
     indexing_.cancel();
     decoder_->close();
     path_.clear();
@@ -445,7 +504,7 @@ void VideoSource::settlePosition() {
 // The container is asked to seek to a point at or before the keyframe; the packets between
 // that point and the keyframe are read and passed over, not decoded.
 bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameIndex) {
-    const double decodedWhole = secondsKeptBefore();  // measured on the frame held now
+    const double decodedWhole = secondsReordered();  // measured on the frame held now
     bool atKeyframe = false;
     for (int64_t point : index().seekPointsFor(key)) {
         if (decoder_->seekBefore(point) && decoder_->skipTo(key)) {
@@ -457,11 +516,13 @@ bool VideoSource::decodeFromKeyframe(const FrameIndex::Keyframe& key, int frameI
     if (!atKeyframe && !(rewind() && decoder_->skipTo(key))) return false;
     held_ = false;
     current_ = -1;
-    return decodeForwardDropping(frameIndex, decodedWhole);
+    if (!decodeForwardDropping(frameIndex, decodedWhole)) return false;
+    fillBehind(key);
+    return true;
 }
 
-// Frames before those kept for stepping back need not be shown: those no frame refers to
-// are dropped, not decoded. Frames numbered by counting them must all be decoded.
+// Frames more than `decodedWhole` seconds before the target need not be shown: those no
+// frame refers to are dropped, not decoded. Frames numbered by counting them must all be decoded.
 bool VideoSource::decodeForwardDropping(int frameIndex, double decodedWhole) {
     if (!index().countsFrames())
         decoder_->dropUnreferencedFramesUntil(decodedWhole, index().timestampOf(frameIndex));

@@ -2,8 +2,9 @@
 
 #include "video/BackgroundIndex.h"
 #include "video/DecodedSample.h"
-#include "video/HdrSignal.h"
+#include "video/FillBehind.h"
 #include "video/FrameRef.h"
+#include "video/HdrSignal.h"
 #include "video/Orientation.h"
 #include "video/PixelLayout.h"
 #include "video/Planes.h"
@@ -29,6 +30,10 @@ class Decoder;
 // the first call that needs the index (a seek other than to the first frame) waits for it.
 // Until the index is done, a file whose container does not list its frames reports a
 // provisional frame count (frameCountKnown() is false).
+// A seek decodes whole only the few frames before its target a decoder may reorder (the
+// frames no other frame refers to before them are dropped); the frames a step back
+// reaches are then decoded behind it by a decoder of their own (FillBehind), and a step
+// back there waits for them rather than seeking again.
 // The last frames decoded in a row (about 2 s of the video, at most kRecentBytes) are kept,
 // so a seek back among them costs no decoding: those converted as their pictures at the size
 // they were delivered at, the others as decoded frames (at most kRecentDecodedBytes of them,
@@ -133,6 +138,9 @@ public:
     double frameRate() const;
     int64_t framesDecoded()
         const;  // frames decoded since this source was made: the cost of seeks and reads
+    // Frames decoded behind seeks' targets since this source was made (on their own
+    // thread, after the seek has delivered its frame).
+    int64_t framesDecodedBehind() const { return behind_.framesDecoded(); }
     void release();
 
     // The bound of the frames kept for seeking back, in bytes, of the decoded frames among
@@ -159,7 +167,15 @@ private:
     void pictureShapeChanged();
     void limitRecentFrames();  // the frames kept: kRecentSeconds, the frame shown, those read ahead
     std::size_t decodedBytesKept() const;  // the bound on the decoded frames kept
+    int framesKeptBefore() const;          // before a seek's target, the frames a step back reaches
+    int framesReorderedMargin() const;     // those a decoder may hold back, and some slack
     double secondsKeptBefore() const;      // before a seek's target, the part decoded whole
+    double secondsReordered() const;       // the part a seek itself decodes whole
+    // Starts decoding the frames a step back reaches before the frame held, from `key`.
+    void fillBehind(const FrameIndex::Keyframe& key);
+    // Adds the frames decoded behind to those kept: waiting for them when `frameIndex`
+    // is among them, else only when they are done.
+    void adoptFilled(int frameIndex);
 
     std::string path_;
     PixelLayout layout_ = PixelLayout::bgr;
@@ -199,6 +215,9 @@ private:
     // current_ has been checked against the index: until then it counts the frames decoded
     // from the start of the file.
     bool positionSettled_ = false;
+    int threads_ = 0;  // the decoders' threads
+    // Last: its thread reads the index, so it stops before anything else goes.
+    FillBehind behind_;
 };
 
 }  // namespace video

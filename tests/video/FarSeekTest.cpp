@@ -67,9 +67,10 @@ TEST(FarSeek, DropsUnreferencedFramesFarBeforeTheTargetAndShowsExactFrames) {
     }
 }
 
-// A source that keeps no frames for stepping back (the measuring decoders) decodes whole
-// only the few frames before the target a decoder may reorder, not the last 2 s.
-TEST(FarSeek, ASourceKeepingNoRecentFramesDecodesLessBeforeTheTarget) {
+// A seek decodes whole only the few frames before the target a decoder may reorder,
+// whether the source keeps frames for stepping back or not (the measuring decoders): the
+// 2 s a step back reaches are decoded behind the target, by the keeping source alone.
+TEST(FarSeek, ASeekDecodesWholeOnlyTheFramesReorderedAndTheKeepingSourceFillsInBehind) {
     const FarClip& clip = kFarClips[0];
     TempDir folder;
     const std::string path = folder.file(clip.fileName);
@@ -92,10 +93,77 @@ TEST(FarSeek, ASourceKeepingNoRecentFramesDecodesLessBeforeTheTarget) {
             EXPECT_EQ(readBarcode(picture), target);
             decoded[i++] = source->framesDecoded() - before;
         }
-        // Half the frames of this clip are B-frames no frame refers to: of the 2 s (60
-        // frames) before the target the keeping source decodes all, the other about half.
-        EXPECT_LE(decoded[1], decoded[0] - 12);
+        // Half the frames of this clip are B-frames no frame refers to: both sources drop
+        // them up to a few frames before the target (all target + 1 frames from the
+        // keyframe at 0 would be decoded otherwise).
+        EXPECT_LE(decoded[0], decoded[1]);
+        EXPECT_LE(decoded[1], (target + 1) * 2 / 3);
     }
+    EXPECT_GT(keeping.framesDecodedBehind(), 0);
+    EXPECT_EQ(measuring.framesDecodedBehind(), 0);
+}
+
+// After a seek, stepping back over the 2 s before the target shows each frame exactly and
+// costs the source's own decoder nothing: those frames are decoded behind the target
+// (a step back waits for them), with any number of decoding threads.
+TEST(FarSeek, StepsBackAfterASeekShowExactFramesDecodedBehindIt) {
+    for (const FarClip& clip : kFarClips) {
+        TempDir folder;
+        const std::string path = folder.file(clip.fileName);
+        ASSERT_TRUE(makeBarcodeClip(path, 200, 320, 180, 30, clip.encoderArgs));
+        for (int threads : {1, 2, 6, 16}) {
+            SCOPED_TRACE(std::string(clip.name) + ", threads " + std::to_string(threads));
+            video::VideoSource source;
+            source.setDecoderThreads(threads);
+            ASSERT_TRUE(source.open(path));
+            ASSERT_EQ(source.finalFrameCount(), 200);
+            cv::Mat picture;
+            // Far back, then far ahead from there (decoding on from the frame held).
+            for (int target : {150, 50, 120}) {
+                SCOPED_TRACE("frame " + std::to_string(target));
+                ASSERT_TRUE(source.seek(target));
+                ASSERT_TRUE(source.read(picture));
+                ASSERT_EQ(readBarcode(picture), target);
+                const int64_t before = source.framesDecoded();
+                for (int frame = target - 1; frame >= target - 40; --frame) {
+                    ASSERT_TRUE(source.seek(frame));
+                    ASSERT_TRUE(source.read(picture));
+                    ASSERT_EQ(readBarcode(picture), frame);
+                }
+                EXPECT_EQ(source.framesDecoded(), before);
+                // Playing on from there decodes again only past the frames kept.
+                for (int frame = target - 39; frame <= target + 2; ++frame) {
+                    ASSERT_TRUE(source.read(picture));
+                    ASSERT_EQ(readBarcode(picture), frame);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of keyframes alone: a seek decodes its one frame and a step back another, so
+// nothing is decoded behind the target.
+TEST(FarSeek, AFileOfKeyframesAloneIsNotFilledInBehind) {
+    TempDir folder;
+    const std::string path = folder.file("intra.mp4");
+    ASSERT_TRUE(makeBarcodeClip(path, 60, 320, 180, 30,
+                                "-c:v libx264 -preset superfast -g 1 -pix_fmt yuv420p"));
+    video::VideoSource source;
+    ASSERT_TRUE(source.open(path));
+    ASSERT_EQ(source.finalFrameCount(), 60);
+    cv::Mat picture;
+    for (int target : {40, 10, 50, 49}) {
+        const int64_t before = source.framesDecoded();
+        ASSERT_TRUE(source.seek(target));
+        ASSERT_TRUE(source.read(picture));
+        EXPECT_EQ(readBarcode(picture), target);
+        EXPECT_LE(source.framesDecoded() - before, 1) << "seek to " << target;
+    }
+    EXPECT_EQ(source.framesDecodedBehind(), 0);
 }
 
 }  // namespace
