@@ -31,8 +31,13 @@ constexpr int kNoiseSamples = 48;
 constexpr float kRepeatShare = 0.3f;
 constexpr float kSkipShare = 0.5f;
 constexpr float kSkipPerFrame = 0.0005f;
-// Two frames of one video closer than this show the same picture (a repeated frame).
-constexpr float kSamePicture = 0.002f;
+// Two frames of one video closer than the encodes' noise show the same picture (a
+// repeated frame): a frame shown again is decoded nearly as it was, a new one moves
+// further than the noise or it could not be told apart. The noise is bounded by these:
+// a slow scene in a large picture moves less than 0.002 from frame to frame, and a
+// frame repeated in a lossless copy still differs by a rounding.
+constexpr float kMostSamePicture = 0.002f;
+constexpr float kLeastSamePicture = 0.0001f;
 // A still video: no frame further than this from its first.
 constexpr float kStillSpread = 0.01f;
 // Frames before a picture found again that the window after it looks at too.
@@ -46,7 +51,7 @@ float distance(const Signatures& a, int i, const Signatures& b, int j) {
 
 /// What each frame of video 1 may cost when video 2 does not have it: half the way to
 /// the nearer of its neighbours that show another picture.
-std::vector<float> absentCosts(const Signatures& video1, float least) {
+std::vector<float> absentCosts(const Signatures& video1, float least, float samePicture) {
     const int n = video1.frames();
     std::vector<float> step(std::max(0, n - 1));
     for (int i = 0; i + 1 < n; ++i) step[i] = distance(video1, i, video1, i + 1);
@@ -55,12 +60,12 @@ std::vector<float> absentCosts(const Signatures& video1, float least) {
         // A repeated frame takes its movement from the frames around it.
         float nearest = infinity;
         for (int k = i - 1; k >= 0 && k >= i - 8; --k)
-            if (step[k] >= kSamePicture) {
+            if (step[k] >= samePicture) {
                 nearest = std::min(nearest, step[k]);
                 break;
             }
         for (int k = i; k + 1 < n && k < i + 8; ++k)
-            if (step[k] >= kSamePicture) {
+            if (step[k] >= samePicture) {
                 nearest = std::min(nearest, step[k]);
                 break;
             }
@@ -311,12 +316,12 @@ FrameMap mapFrames(const Signatures& video1, const Signatures& video2,
             return map;
         }
     }
-    for (int j = 1; j < n2; ++j)
-        map.repeated2[j] = distance(video2, j, video2, j - 1) < kSamePicture;
-
     const float noise = encodingNoise(video1, video2);
-    const std::vector<float> absent =
-        absentCosts(video1, std::min(kMostNoiseCost, kNoiseShare * std::max(noise, kLeastNoise)));
+    const float samePicture = std::clamp(noise, kLeastSamePicture, kMostSamePicture);
+    for (int j = 1; j < n2; ++j)
+        map.repeated2[j] = distance(video2, j, video2, j - 1) < samePicture;
+    const std::vector<float> absent = absentCosts(
+        video1, std::min(kMostNoiseCost, kNoiseShare * std::max(noise, kLeastNoise)), samePicture);
     const int window = settings.committed + settings.lookahead;
     Start start;
     bool lost = true;  // at the start, and after a window that ended without a match

@@ -1,10 +1,14 @@
 // The frame map on edited copies of a barcode clip (each frame shows its index, so the
-// right frame is read from the pictures), its segments and summary, and bad input.
+// right frame is read from the pictures), on the signatures of a slow scene, its
+// segments and summary, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "MapClips.h"
@@ -35,6 +39,64 @@ TEST(FrameMap, FollowsEveryEditFrameByFrame) {
         EXPECT_GE(score.share(), 0.995) << score.right << " of " << score.frames << " right";
         EXPECT_TRUE(score.wrongFarFromEdits.empty()) << "wrong away from an edit:" << wrong;
     }
+}
+
+// A picture as its signature is stored: the mean taken out, one standard deviation as
+// Signatures::kScale.
+void appendSignature(align::Signatures& video, const std::vector<double>& picture) {
+    double mean = 0, squares = 0;
+    for (double v : picture) mean += v / picture.size();
+    for (double v : picture) squares += (v - mean) * (v - mean) / picture.size();
+    for (double v : picture)
+        video.values.push_back(static_cast<int8_t>(
+            std::clamp(std::lround((v - mean) * align::Signatures::kScale / std::sqrt(squares)),
+                       -127L, 127L)));
+}
+
+std::vector<double> plus(const std::vector<double>& picture, double share, std::mt19937& random) {
+    std::normal_distribution<double> normal;
+    std::vector<double> moved = picture;
+    for (double& v : moved) v += share * normal(random);
+    return moved;
+}
+
+// A slow scene in a large picture: each frame moves about 0.001 from the one before, less
+// than the 0.002 by which a small noisy encode's repeated frames may differ, and the
+// second video (one frame in 37 dropped) is about five times closer than that to the
+// first. A random walk is harsher than a video (the frames a few apart are closer): 99 %
+// right, where a fixed threshold of 0.002 for the same picture gave 82 %.
+TEST(FrameMap, FollowsASceneThatMovesLessThanANoisyEncodeRepeats) {
+    std::mt19937 random(7);
+    align::Signatures video1, video2;
+    std::vector<double> picture =
+        plus(std::vector<double>(align::Signatures::kValues, 0), 1, random);
+    std::vector<int> expected;
+    int frames2 = 0;
+    for (int i = 0; i < 1200; ++i) {
+        picture = plus(picture, 0.05, random);
+        appendSignature(video1, picture);
+        const bool dropped = i % 37 == 5;
+        if (!dropped) appendSignature(video2, plus(picture, 0.02, random));
+        expected.push_back(dropped ? -1 : frames2++);
+    }
+    const float movement = align::signatureDistance(video1.row(100), video1.row(101));
+    const float noise = align::signatureDistance(video1.row(100), video2.row(expected[100]));
+    ASSERT_LT(movement, 0.002f);
+    ASSERT_LT(noise * 3, movement);
+
+    const FrameMap map = align::mapFrames(video1, video2, &never);
+    ASSERT_EQ(map.outcome, FrameMap::Outcome::found);
+    int right = 0;
+    std::string wrong;
+    for (int i = 0; i < map.frames1(); ++i) {
+        right += map.frame2[i] == expected[i];
+        if (map.frame2[i] != expected[i])
+            wrong += " " + std::to_string(i) + "->" + std::to_string(map.frame2[i]);
+    }
+    EXPECT_GE(right, 0.99 * map.frames1())
+        << right << " of " << map.frames1() << " right; wrong:" << wrong << " movement " << movement
+        << " noise " << noise;
+    EXPECT_EQ(align::summaryOf(map).repeated, 0);
 }
 
 }  // namespace
