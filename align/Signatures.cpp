@@ -22,29 +22,36 @@ double frameRateOf(const std::string& path) {
 // would be amplified noise.
 constexpr double kFlatSpread = 1.0;
 
+/// Makes signatures frame after frame, its pictures kept from one frame to the next.
+class SignatureMaker {
+public:
+    void make(const cv::Mat& picture, cv::Mat row) {
+        const cv::Mat* grey = &picture;
+        if (picture.channels() != 1) {
+            cv::cvtColor(picture, grey_,
+                         picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+            grey = &grey_;
+        }
+        cv::resize(*grey, small_, cv::Size(Signatures::kWidth, Signatures::kHeight), 0, 0,
+                   cv::INTER_AREA);
+        small_.reshape(1, 1).convertTo(values_, CV_32F);
+        cv::Scalar mean, spread;
+        cv::meanStdDev(values_, mean, spread);
+        if (spread[0] <= kFlatSpread) {
+            row.setTo(0);
+            return;
+        }
+        values_.convertTo(row, CV_8S, Signatures::kScale / spread[0],
+                          -mean[0] * Signatures::kScale / spread[0]);
+    }
+
+private:
+    cv::Mat grey_, small_, values_;
+};
+
 }  // namespace
 
-void signatureOf(const cv::Mat& picture, cv::Mat row) {
-    cv::Mat grey;
-    if (picture.channels() == 1)
-        grey = picture;
-    else
-        cv::cvtColor(picture, grey,
-                     picture.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
-    cv::Mat small;
-    cv::resize(grey, small, cv::Size(Signatures::kWidth, Signatures::kHeight), 0, 0,
-               cv::INTER_AREA);
-    cv::Mat values;
-    small.reshape(1, 1).convertTo(values, CV_32F);
-    cv::Scalar mean, spread;
-    cv::meanStdDev(values, mean, spread);
-    if (spread[0] <= kFlatSpread) {
-        row.setTo(0);
-        return;
-    }
-    values.convertTo(row, CV_8S, Signatures::kScale / spread[0],
-                     -mean[0] * Signatures::kScale / spread[0]);
-}
+void signatureOf(const cv::Mat& picture, cv::Mat row) { SignatureMaker().make(picture, row); }
 
 float signatureDistance(const int8_t* a, const int8_t* b) {
     int32_t ab = 0, aa = 0, bb = 0;
@@ -70,17 +77,28 @@ Signatures readSignatures(const std::string& path, const std::atomic<bool>& canc
     // The converter shrinks each frame straight to a small size by averaging: the
     // cheapest way to a small picture that does not alias fine detail.
     source.setLargestPictureSize(Signatures::kWidth * 4, Signatures::kHeight * 4);
-    // Room for the count known so far (the index may still be counting a long file).
+    // Room for the count known so far, and for the true count once the index has it
+    // (early: it reads packets without decoding them), so that a long file's signatures
+    // are not moved to a buffer twice their size as they grow.
     std::vector<int8_t>& values = out.values;
-    values.reserve(static_cast<std::size_t>(std::max(1, source.frameCount())) *
-                   Signatures::kValues);
+    auto makeRoom = [&] {
+        values.reserve(static_cast<std::size_t>(std::max(1, source.frameCount())) *
+                       Signatures::kValues);
+    };
+    makeRoom();
+    bool countKnown = source.frameCountKnown();
+    SignatureMaker maker;
     cv::Mat picture;
     cv::Mat row(1, Signatures::kValues, CV_8S);
     int frames = 0;
     while (!cancel) {
+        if (!countKnown && source.frameCountKnown()) {
+            makeRoom();
+            countKnown = true;
+        }
         const int next = source.nextFrameIndex();
         if (source.read(picture)) {
-            signatureOf(picture, row);
+            maker.make(picture, row);
         } else if (source.nextFrameIndex() > next && next < source.frameCount()) {
             row.setTo(0);  // a broken frame keeps its place
         } else {

@@ -27,10 +27,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 /// The map, a line a frame of video 1.
 bool writeMap(const align::FrameMap& map, const std::string& path) {
     std::ofstream file(path, std::ios::trunc);
-    std::string text;
-    for (int i = 0; i < map.frames1(); ++i)
-        text += std::to_string(i) + "," + std::to_string(map.frame2[i]) + "\n";
-    file << text;
+    for (int i = 0; i < map.frames1(); ++i) file << i << ',' << map.frame2[i] << '\n';
     file.flush();
     return static_cast<bool>(file);
 }
