@@ -45,13 +45,26 @@ constexpr int kLookBack = 16;
 // Fewer frames matched than this share of the shorter video: unrelated videos.
 constexpr double kLeastMatchedShare = 0.05;
 
-float distance(const Signatures& a, int i, const Signatures& b, int j) {
-    return signatureDistance(a.row(i), b.row(j));
+/// A video's signatures and each one's product with itself: a distance then sums only
+/// the products of the two signatures.
+struct Frames {
+    explicit Frames(const Signatures& video) : signatures(video), squares(video.frames()) {
+        for (int i = 0; i < video.frames(); ++i)
+            squares[i] = signatureProduct(video.row(i), video.row(i));
+    }
+    int frames() const { return signatures.frames(); }
+    const Signatures& signatures;
+    std::vector<int32_t> squares;
+};
+
+float distance(const Frames& a, int i, const Frames& b, int j) {
+    return signatureDistance(signatureProduct(a.signatures.row(i), b.signatures.row(j)),
+                             a.squares[i], b.squares[j]);
 }
 
 /// What each frame of video 1 may cost when video 2 does not have it: half the way to
 /// the nearer of its neighbours that show another picture.
-std::vector<float> absentCosts(const Signatures& video1, float least, float samePicture) {
+std::vector<float> absentCosts(const Frames& video1, float least, float samePicture) {
     const int n = video1.frames();
     std::vector<float> step(std::max(0, n - 1));
     for (int i = 0; i + 1 < n; ++i) step[i] = distance(video1, i, video1, i + 1);
@@ -77,7 +90,7 @@ std::vector<float> absentCosts(const Signatures& video1, float least, float same
 /// How far apart the two videos' pictures of one frame are (the encodes' noise): the
 /// median, over frames of video 1 spread over it, of the distance to the nearest frame
 /// of video 2.
-float encodingNoise(const Signatures& video1, const Signatures& video2) {
+float encodingNoise(const Frames& video1, const Frames& video2) {
     std::vector<float> nearest;
     const int samples = std::min(video1.frames(), kNoiseSamples);
     for (int s = 0; s < samples; ++s) {
@@ -103,8 +116,8 @@ struct Start {
 /// frames [start.consumed, start.consumed + columns). Column 0 is the frame already taken.
 class Window {
 public:
-    Window(const Signatures& video1, const Signatures& video2, const std::vector<float>& absent,
-           int first, int rows, Start start, int columns)
+    Window(const Frames& video1, const Frames& video2, const std::vector<float>& absent, int first,
+           int rows, Start start, int columns)
         : rows_(rows), columns_(columns), first_(first), start_(start) {
         matchFrom_.assign(std::size_t(rows) * columns, {});
         absentFromMatch_.assign(std::size_t(rows) * columns, 0);
@@ -217,7 +230,7 @@ private:
 /// Whether video 1's frames from `i` show, one after another, video 2's from `j` (a
 /// frame either side allowed, for repeated and dropped frames, and one frame of video 1
 /// that video 2 does not have).
-bool confirmed(const Signatures& video1, int i, const Signatures& video2, int j,
+bool confirmed(const Frames& video1, int i, const Frames& video2, int j,
                const std::vector<float>& absent, int count) {
     if (distance(video1, i, video2, j) > absent[i]) return false;
     int j2 = j;
@@ -245,7 +258,7 @@ bool confirmed(const Signatures& video1, int i, const Signatures& video2, int j,
 /// video 2's frame `consumed`: the pair that leaves out the fewest frames of both (a span
 /// only one video has, or both a span of their own), {-1, -1} when none is found within
 /// the search.
-std::pair<int, int> findAgain(const Signatures& video1, const Signatures& video2,
+std::pair<int, int> findAgain(const Frames& video1, const Frames& video2,
                               const std::vector<float>& absent, int i, int consumed,
                               const MapSettings& settings, const std::atomic<bool>* cancel) {
     const int first2 = consumed + 1;
@@ -260,7 +273,7 @@ std::pair<int, int> findAgain(const Signatures& video1, const Signatures& video2
     return {-1, -1};
 }
 
-bool isStill(const Signatures& video) {
+bool isStill(const Frames& video) {
     for (int i = 1; i < video.frames(); ++i)
         if (distance(video, 0, video, i) > kStillSpread) return false;
     return true;
@@ -295,17 +308,18 @@ int FrameMap::shownFrame2(int frame1) const {
     return -1;
 }
 
-FrameMap mapFrames(const Signatures& video1, const Signatures& video2,
+FrameMap mapFrames(const Signatures& signatures1, const Signatures& signatures2,
                    const std::atomic<bool>* cancel, const MapSettings& settings) {
     FrameMap map;
+    const Frames video1(signatures1), video2(signatures2);
     const int n1 = video1.frames(), n2 = video2.frames();
     map.frames2 = n2;
     map.frame2.assign(n1, -1);
     map.repeated2.assign(n2, false);
-    const Signatures* videos[] = {&video1, &video2};
+    const Frames* videos[] = {&video1, &video2};
     for (int v = 0; v < 2; ++v) {
         const std::string name = "video " + std::to_string(v + 1);
-        if (isFlat(*videos[v])) {
+        if (isFlat(videos[v]->signatures)) {
             map.outcome = FrameMap::Outcome::still;
             map.message = name + " is black or one colour all through: it has no picture to match";
             return map;

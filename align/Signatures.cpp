@@ -53,15 +53,20 @@ private:
 
 void signatureOf(const cv::Mat& picture, cv::Mat row) { SignatureMaker().make(picture, row); }
 
-float signatureDistance(const int8_t* a, const int8_t* b) {
-    int32_t ab = 0, aa = 0, bb = 0;
-    for (int k = 0; k < Signatures::kValues; ++k) {
-        ab += a[k] * b[k];
-        aa += a[k] * a[k];
-        bb += b[k] * b[k];
-    }
+int32_t signatureProduct(const int8_t* a, const int8_t* b) {
+    int32_t sum = 0;
+    for (int k = 0; k < Signatures::kValues; ++k) sum += a[k] * b[k];
+    return sum;
+}
+
+float signatureDistance(int32_t ab, int32_t aa, int32_t bb) {
     if (aa == 0 || bb == 0) return aa == bb ? 0.0f : 1.0f;
     return 1.0f - static_cast<float>(ab / std::sqrt(static_cast<double>(aa) * bb));
+}
+
+float signatureDistance(const int8_t* a, const int8_t* b) {
+    return signatureDistance(signatureProduct(a, b), signatureProduct(a, a),
+                             signatureProduct(b, b));
 }
 
 Signatures readSignatures(const std::string& path, const std::atomic<bool>& cancel,

@@ -41,5 +41,10 @@ void signatureOf(const cv::Mat& picture, cv::Mat row);
 /// about 1 unrelated ones, up to 2). Two flat pictures are the same; a flat one and a
 /// picture are unrelated.
 float signatureDistance(const int8_t* a, const int8_t* b);
+/// The sum of the products of two signatures' values.
+int32_t signatureProduct(const int8_t* a, const int8_t* b);
+/// signatureDistance() from the two signatures' product and each one's with itself (kept
+/// once a frame, they need not be summed again for every pair).
+float signatureDistance(int32_t ab, int32_t aa, int32_t bb);
 
 }  // namespace align
