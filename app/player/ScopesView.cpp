@@ -123,7 +123,7 @@ void ComparisonApp::drawScopes() {
                 std::cout << "scope of video " << lane->number << ": " << made.error << std::endl;
             } else {
                 lane->scopeMade = std::move(made.scope);
-                lane->scopePicture.adoptPixels(made.shown, kit::PixelFormat::bgr);
+                lane->scopePicture.adoptPixels(made.shown, kit::PixelFormat::bgrx);
             }
         }
         // A picture made for the place's old size (the window changed) is stretched until
