@@ -247,6 +247,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     Clock::time_point start, end;
     float start1 = 0, start2 = 0, end1 = 0, end2 = 0;
     double updating = 0, drawing = 0, cpuAtStart = 0, cpu = 0;
+    ThreadCpu rendererAtStart, renderer;
     long faultsAtStart = 0, faults = 0;
     int frames = 0;
     bool started = false;
@@ -265,6 +266,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
         a.keyPressed(' ');
         start = Clock::now();
         cpuAtStart = cpuSeconds();
+        rendererAtStart = threadCpuSeconds();
         faultsAtStart = minorFaults();
         a.updateMilliseconds = a.drawMilliseconds = 0;
         frames = a.frame;
@@ -279,6 +281,7 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
         if (a.getVideo1().slider->getRangeValue() + margin < shorter) return;
         end = Clock::now();
         cpu = cpuSeconds() - cpuAtStart;
+        renderer = threadCpuSeconds();
         faults = minorFaults() - faultsAtStart;
         frames = a.frame - frames;
         updating = a.updateMilliseconds;
@@ -298,6 +301,11 @@ int play(const std::string& speed, const std::string& path1, const std::string& 
     figure("minor_faults_during_play", static_cast<double>(faults));
     figure("update_ms_per_frame", updating / std::max(1, frames));
     figure("draw_ms_per_frame", drawing / std::max(1, frames));
+    // A software renderer draws on threads of its own after the drawing calls return: the
+    // whole drawing is the calls and what those threads spent.
+    const double rendering = (renderer.renderer - rendererAtStart.renderer) * 1000;
+    figure("renderer_threads_ms_per_frame", rendering / std::max(1, frames));
+    figure("drawing_with_renderer_ms_per_frame", (drawing + rendering) / std::max(1, frames));
     figure("other_ms_per_frame", (seconds * 1000 - updating - drawing) / std::max(1, frames));
     return 0;
 }

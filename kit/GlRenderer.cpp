@@ -4,6 +4,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -128,6 +129,20 @@ GLuint makeDifferenceProgram() {
         "END\n");
 }
 
+/// Mesa's software renderers draw a plain texture copy through a fast path and a
+/// two-texture program through their general one, which costs more than making the
+/// difference on the processor and copying it. FRAMEPAIR_DIFFERENCE_PROGRAM=1 uses the
+/// program wherever there is one.
+bool differenceOnTheProcessor() {
+    const char* forced = std::getenv("FRAMEPAIR_DIFFERENCE_PROGRAM");
+    if (forced && std::string(forced) == "1") return false;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
 /// The textured quad of a picture drawn into `place`.
 void quad(const Rectangle& place) {
     glBegin(GL_QUADS);
@@ -145,7 +160,8 @@ void quad(const Rectangle& place) {
 }  // namespace
 
 GlRenderer::GlRenderer()
-    : textureCopyProgram_(makeTextureCopyProgram()), differenceProgram_(makeDifferenceProgram()) {
+    : textureCopyProgram_(makeTextureCopyProgram()),
+      differenceProgram_(differenceOnTheProcessor() ? 0 : makeDifferenceProgram()) {
     contextAlive = true;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -231,7 +247,14 @@ void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, 
     const cv::Mat &pixelsA = a.pixels(), &pixelsB = b.pixels();
     if (pixelsA.size() != pixelsB.size() || pixelsA.type() != pixelsB.type()) return;
     const Color white(255, 255, 255, 255);
-    if (!differenceProgram_) {  // made on the processor and drawn as a picture
+    if (!differenceProgram_) {  // made on the processor and copied as a picture
+        // Made again only when a picture or the gain changed: the window draws a paused
+        // pair, or a pair that stays while the other video moves, many times.
+        const DifferenceMade made{a.generation(), b.generation(), gain};
+        if (made == differenceMade_ && differenceFallback_.isAllocated()) {
+            image(differenceFallback_, r, white);
+            return;
+        }
         // The image's previous buffer comes back in `pixels`, to be written over next time.
         cv::Mat& pixels = differenceScratch_;
         differencePixels(pixelsA, pixelsB, gain, pixels);
@@ -241,6 +264,7 @@ void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, 
             cv::mixChannels(&opaque, 1, &pixels, 1, toAlpha, 1);
         }
         differenceFallback_.adoptPixels(pixels, a.format());
+        differenceMade_ = made;
         image(differenceFallback_, r, white);
         return;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "Image.h"
 #include "Renderer.h"
 
@@ -29,9 +31,17 @@ public:
 
 private:
     unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs
-    unsigned differenceProgram_ = 0;   // the same
+    unsigned differenceProgram_ = 0;   // the same, and 0 on software renderers
     Image differenceFallback_;         // the difference made on the processor, without the program
     cv::Mat differenceScratch_;        // and the buffer it is made in
+    struct DifferenceMade {            // of which pictures and gain it was made
+        std::uint64_t first = 0, second = 0;
+        int gain = 0;
+        bool operator==(const DifferenceMade& o) const {
+            return first == o.first && second == o.second && gain == o.gain;
+        }
+    };
+    DifferenceMade differenceMade_;
 };
 
 }  // namespace kit

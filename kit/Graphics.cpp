@@ -72,17 +72,6 @@ void drawDifference(const Image& a, const Image& b, float x, float y, float widt
     renderer().difference(a, b, Rectangle{x, y, width, height}, gain);
 }
 
-void differencePixels(const cv::Mat& a, const cv::Mat& b, int gain, cv::Mat& out) {
-    if (a.empty() || a.size() != b.size() || a.type() != b.type() || a.depth() != CV_8U) {
-        out.release();
-        return;
-    }
-    // OpenCV's vector code, chosen for the processor at run time: a plain loop of the two
-    // in one pass took 2-4 times as long.
-    cv::absdiff(a, b, out);
-    if (gain != 1) out.convertTo(out, out.type(), gain);  // saturates at 255
-}
-
 void pushAttributes() { renderer().pushAttributes(); }
 void popAttributes() { renderer().popAttributes(); }
 void enableAlphaBlending() { renderer().enableAlphaBlending(); }

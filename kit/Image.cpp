@@ -1,5 +1,6 @@
 #include "kit/Image.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <opencv2/imgcodecs.hpp>
@@ -13,6 +14,12 @@
 namespace kit {
 
 namespace {
+
+// One counter for all images: a generation names one state of one image's pixels.
+std::uint64_t nextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 int channelsOf(PixelFormat format) {
     switch (format) {
@@ -29,13 +36,13 @@ int channelsOf(PixelFormat format) {
 }  // namespace
 
 Image::Image(const Image& other)
-    : pixels_(other.pixels_.clone()), format_(other.format_), generation_(other.generation_ + 1) {}
+    : pixels_(other.pixels_.clone()), format_(other.format_), generation_(nextGeneration()) {}
 
 Image& Image::operator=(const Image& other) {
     if (this != &other) {
         pixels_ = other.pixels_.clone();
         format_ = other.format_;
-        ++generation_;
+        generation_ = nextGeneration();
     }
     return *this;
 }
@@ -73,7 +80,7 @@ bool Image::load(const std::string& relativePath) {
             return false;
     }
     pixels_ = loaded.isContinuous() ? loaded : loaded.clone();
-    ++generation_;
+    generation_ = nextGeneration();
     return true;
 }
 
@@ -87,7 +94,7 @@ void Image::setFromPixels(const std::uint8_t* pixels, int width, int height, Pix
         pixels_.create(height, width, type);  // reallocates only when the shape changes
     std::memcpy(pixels_.data, pixels, static_cast<size_t>(width) * height * channelsOf(format));
     format_ = format;
-    ++generation_;
+    generation_ = nextGeneration();
 }
 
 void Image::adoptPixels(cv::Mat& pixels, PixelFormat format) {
@@ -98,7 +105,7 @@ void Image::adoptPixels(cv::Mat& pixels, PixelFormat format) {
     }
     cv::swap(pixels_, pixels);
     format_ = format;
-    ++generation_;
+    generation_ = nextGeneration();
 }
 
 bool Image::resize(int width, int height) {
@@ -109,13 +116,13 @@ bool Image::resize(int width, int height) {
     cv::resize(pixels_, resized, cv::Size(width, height), 0, 0,
                shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
     pixels_ = resized;
-    ++generation_;
+    generation_ = nextGeneration();
     return true;
 }
 
 void Image::clear() {
     pixels_.release();
-    ++generation_;
+    generation_ = nextGeneration();
 }
 
 void Image::draw(float x, float y, float width, float height) const {

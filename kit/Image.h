@@ -63,7 +63,8 @@ public:
     PixelFormat format() const { return format_; }
     /// The pixels as stored: rows × cols, 1, 3 or 4 channels of 8 bits.
     const cv::Mat& pixels() const { return pixels_; }
-    /// Counts changes of the pixels, so a renderer knows when to upload again.
+    /// A new value at each change of the pixels, never the same for two images (0 for a
+    /// new, empty one), so a renderer knows when to upload again or to reuse what it made.
     std::uint64_t generation() const { return generation_; }
 
     /// Renderer data for this image (its texture); owned by the image.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/player/ComparisonApp.h"
+#include "app/player/NoteBox.h"
 #include "gui/Slider.h"
 #include "kit/Color.h"
 #include "kit/Graphics.h"
@@ -70,17 +71,7 @@ void ComparisonApp::drawAlignmentNotes() {
     }
     const float margin = 6;
     const float x = video2().placed.x + margin, baseline = video2().placed.y + margin + 16;
-    const kit::Rectangle box = noteFont->getStringBoundingBox(text, x, baseline);
-    kit::pushStyle();
-    kit::pushAttributes();  // the blending goes with the note
-    kit::enableAlphaBlending();
-    kit::fill();
-    kit::setColor(kit::Color(0, 0, 0, 170));
-    kit::drawRect(box.x - margin / 2, box.y - margin / 2, box.width + margin, box.height + margin);
-    kit::setColor(kit::Color(255, 220, 120, 255));
-    noteFont->drawString(text, x, baseline);
-    kit::popAttributes();
-    kit::popStyle();
+    drawNoteBox(*noteFont, text, x, baseline, kit::Color(255, 220, 120, 255));
 }
 
 }  // namespace framepair

@@ -2,6 +2,7 @@
 // pictures in a dark box at the top left of video 1 (the bottom left while the pixel
 // readout is at the top).
 #include "app/player/ComparisonApp.h"
+#include "app/player/NoteBox.h"
 #include "kit/Color.h"
 #include "kit/Graphics.h"
 #include "kit/TrueTypeFont.h"
@@ -40,17 +41,7 @@ void ComparisonApp::drawMetrics() {
     const float top = video1.placed.y + margin + 16;
     const float bottom = video1.placed.y + video1.placed.height - margin - 6;
     const float x = video1.placed.x + margin, baseline = views.readout().empty() ? top : bottom;
-    const kit::Rectangle box = readoutFont->getStringBoundingBox(text, x, baseline);
-    kit::pushStyle();
-    kit::pushAttributes();  // the blending goes with the readout
-    kit::enableAlphaBlending();
-    kit::fill();
-    kit::setColor(kit::Color(0, 0, 0, 170));
-    kit::drawRect(box.x - margin / 2, box.y - margin / 2, box.width + margin, box.height + margin);
-    kit::setColor(kit::Color(255, 255, 255, 255));
-    readoutFont->drawString(text, x, baseline);
-    kit::popAttributes();
-    kit::popStyle();
+    drawNoteBox(*readoutFont, text, x, baseline, kit::Color(255, 255, 255, 255));
 }
 
 }  // namespace framepair

@@ -237,4 +237,62 @@ TEST(GlRenderer, ADifferenceDrawnIsTheDifferenceOfThePicturesTimesTheGainExactly
     EXPECT_EQ(screen.at<cv::Vec3b>(10 + DifferenceApp::height, 20), cv::Vec3b(0, 0, 0));
 }
 
+/// One difference drawn frame after frame, from the second frame on of a changed second
+/// picture or with a changed gain: what is drawn is never the difference made before.
+class ChangingDifferenceApp : public kit::App {
+public:
+    enum class Change { secondPicture, gain };
+    static constexpr int width = 33, height = 17;
+    explicit ChangingDifferenceApp(Change change) : change_(change) {}
+    static cv::Mat pixels(unsigned seed) {
+        cv::Mat out(height, width, CV_8UC4);
+        cv::RNG(seed).fill(out, cv::RNG::UNIFORM, 0, 256);
+        return out;
+    }
+    int gainLater() const { return change_ == Change::gain ? 2 : 4; }
+    unsigned secondSeedLater() const { return change_ == Change::secondPicture ? 3 : 2; }
+    void setup() override {
+        first_.setFromPixels(pixels(1).data, width, height, kit::PixelFormat::bgrx);
+        second_.setFromPixels(pixels(2).data, width, height, kit::PixelFormat::bgrx);
+    }
+    void draw() override {
+        kit::setBackground(kit::Color(0, 0, 0, 255));
+        if (++frames_ == 2 && change_ == Change::secondPicture)
+            second_.setFromPixels(pixels(secondSeedLater()).data, width, height,
+                                  kit::PixelFormat::bgrx);
+        kit::drawDifference(first_, second_, 5, 5, width, height, frames_ < 2 ? 4 : gainLater());
+    }
+
+private:
+    Change change_;
+    int frames_ = 0;
+    kit::Image first_, second_;
+};
+
+void expectTheLatestDifference(ChangingDifferenceApp::Change change, const std::string& name) {
+    ChangingDifferenceApp probe(change);
+    const cv::Mat screen =
+        windowShowing(std::make_unique<ChangingDifferenceApp>(change), 50, 30, name);
+    ASSERT_FALSE(screen.empty());
+    cv::Mat expected;
+    kit::differencePixels(ChangingDifferenceApp::pixels(1),
+                          ChangingDifferenceApp::pixels(probe.secondSeedLater()), probe.gainLater(),
+                          expected);
+    cv::cvtColor(expected, expected, cv::COLOR_BGRA2BGR);
+    cv::Mat wrong;
+    cv::compare(screen(cv::Rect(5, 5, ChangingDifferenceApp::width, ChangingDifferenceApp::height)),
+                expected, wrong, cv::CMP_NE);
+    EXPECT_EQ(cv::countNonZero(wrong.reshape(1)), 0) << name;
+}
+
+TEST(GlRenderer, ADifferenceFollowsAChangedPicture) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    expectTheLatestDifference(ChangingDifferenceApp::Change::secondPicture, "changed-picture");
+}
+
+TEST(GlRenderer, ADifferenceFollowsAChangedGain) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    expectTheLatestDifference(ChangingDifferenceApp::Change::gain, "changed-gain");
+}
+
 }  // namespace
