@@ -19,15 +19,14 @@ const std::vector<ControlHelp>& keyHelp() {
         {"n / b", "both videos to the lowest PSNR of the strip in the next / previous 10 seconds"},
         {"arrow keys", "move the slider under the pointer by one frame"},
         // Inspecting the pair
-        {"f",
-         "save both frames, the two side by side and the scopes shown as PNG files in the "
-         "working folder"},
+        {"f", "save both frames, the pair and the scopes shown as PNG files"},
         {"t", "switch the main timeline between moving by frames and moving in time"},
         // Several renditions of video 1: video 2 shows one at a time.
         {"Tab / Shift+Tab, 1 ... 9",
          "video 2 shows the next / previous rendition, or the one of that number"},
         {"e", "write the PSNR strip's report to framepair-report.html in the working folder"},
         {"g", "next scopes of both videos: none, waveform, vectorscope, histogram"},
+        {"G", "scopes: zoomed part / whole frame"},
         // The views of the pictures, zoom and readout.
         {"v", "next view: side by side, wipe, difference"},
         {"[ / ]", "difference view: halve / double the amplification (1 to 64)"},

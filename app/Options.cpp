@@ -88,6 +88,8 @@ const std::vector<ControlHelp>& optionHelp() {
              ", closest to an SDR grade (\"c\" cycles)"},
         {"--scopes waveform|vectorscope|histogram",
          "start with that scope of both videos shown under the pictures (\"g\" switches)"},
+        {"--scopes-whole",
+         "zoomed, the scopes describe the whole frame, not the part shown (\"G\" switches)"},
         {"--metrics",
          "no window: print the PSNR Y, PSNR and SSIM of every frame pair, then a summary"},
         {"--offset N", "with --metrics: measure video 1 frame k against video 2 frame k + N"},
@@ -114,7 +116,7 @@ std::string usageText() {
     std::string text =
         "usage: framepair [VIDEO1 VIDEO2...] [--at N1,N2] [--snapshot FILE.png [--frames N]]\n"
         "                 [--view side|wipe|difference] [--wipe F] [--zoom F] [--tonemap CURVE]\n"
-        "                 [--scopes waveform|vectorscope|histogram]\n"
+        "                 [--scopes waveform|vectorscope|histogram] [--scopes-whole]\n"
         "       framepair --align VIDEO1 VIDEO2 [--map FILE]\n"
         "       framepair --metrics VIDEO1 VIDEO2... [--offset N ... | --map FILE] [--csv FILE]\n"
         "                 [--report FILE.html]\n"
@@ -163,6 +165,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.pacing = false;
         } else if (arg == "--metrics") {
             o.metrics = true;
+        } else if (arg == "--scopes-whole") {
+            o.scopesOfWholeFrame = true;
         } else if (arg == "--offset") {
             if (!value(text) || !parseOffset(text, o.offset))
                 return fail("--offset needs a whole number of frames, as in --offset -3");

@@ -34,6 +34,7 @@ struct Options {
     bool timeLocked = false;                                ///< --sync time
     video::ToneCurve toneCurve = video::kDefaultToneCurve;  ///< --tonemap CURVE
     std::optional<video::ScopeKind> scopes;  ///< --scopes waveform|vectorscope|histogram
+    bool scopesOfWholeFrame = false;         ///< --scopes-whole
     // Alignment without a window: --align A B prints the offset of B against A.
     bool alignOnly = false;
     std::string mapPath;  ///< --map FILE: --align writes the frame map there, --metrics reads it

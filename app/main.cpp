@@ -85,5 +85,6 @@ int main(int argc, char** argv) {
     choice.views = options.views;
     choice.toneCurve = options.toneCurve;
     choice.scopes = options.scopes;
+    choice.scopesOfWholeFrame = options.scopesOfWholeFrame;
     return window.runApp(std::make_unique<ComparisonApp>(choice));
 }

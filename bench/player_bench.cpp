@@ -714,8 +714,16 @@ int stepForward(const std::string& path1, const std::string& path2,
     std::vector<double> times;
     Clock::time_point start;
     double updating = 0, drawing = 0;
+    Clock::time_point shown;
     app->beforeUpdate = [&](BenchApp& a) {
         if (a.frame < 2) return;  // the first frames and their scopes are shown
+        // The first key comes once the opening's own work is done (the frame counts, made
+        // in the background) and half a second after the first frames, as a person's
+        // would: a step timed against the opening measures the opening.
+        if (shown == Clock::time_point()) shown = Clock::now();
+        if (!a.getVideo1().frameCountFinal || !a.getVideo2().frameCountFinal ||
+            millisecondsBetween(shown, Clock::now()) < 500)
+            return;
         if (start == Clock::time_point()) a.updateMilliseconds = a.drawMilliseconds = 0;
         start = Clock::now();
         a.keyPressed('d');

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -19,6 +21,18 @@ int partStart(int part, int parts, int whole) {
     return static_cast<int>(static_cast<long long>(part) * whole / parts);
 }
 
+// Each of the `parts` stretches of `whole`: its first index and the one after its last
+// (never empty), worked out once for all the rows or columns that share them.
+std::vector<std::pair<int, int>> stretchesOf(int parts, int whole) {
+    std::vector<std::pair<int, int>> stretches(static_cast<std::size_t>(parts));
+    for (int part = 0; part < parts; ++part) {
+        const int first = partStart(part, parts, whole);
+        stretches[static_cast<std::size_t>(part)] = {
+            first, std::max(first + 1, partStart(part + 1, parts, whole))};
+    }
+    return stretches;
+}
+
 // The continuous BGR picture of a bgr24 frame.
 void copyBgr(const AVFrame* frame, cv::Mat& bgr) {
     const cv::Mat rows(frame->height, frame->width, CV_8UC3, frame->data[0],
@@ -30,12 +44,12 @@ void copyBgr(const AVFrame* frame, cv::Mat& bgr) {
 // `in` it covers: all the planes' samples of that one pixel. Planes of one size only.
 template <typename Sample>
 void keepBrightest(const AVFrame* in, AVFrame* out, int planes) {
+    const std::vector<std::pair<int, int>> rows = stretchesOf(out->height, in->height);
+    const std::vector<std::pair<int, int>> columns = stretchesOf(out->width, in->width);
     for (int y = 0; y < out->height; ++y) {
-        const int top = partStart(y, out->height, in->height);
-        const int bottom = std::max(top + 1, partStart(y + 1, out->height, in->height));
+        const auto [top, bottom] = rows[static_cast<std::size_t>(y)];
         for (int x = 0; x < out->width; ++x) {
-            const int left = partStart(x, out->width, in->width);
-            const int right = std::max(left + 1, partStart(x + 1, out->width, in->width));
+            const auto [left, right] = columns[static_cast<std::size_t>(x)];
             int bestX = left, bestY = top;
             Sample best = 0;
             for (int row = top; row < bottom; ++row) {

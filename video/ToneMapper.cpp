@@ -25,6 +25,16 @@ struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
+// The format a picture of `size` is resampled into when the source's chroma subsampling
+// does not divide it, at the source's bit depth: 4:2:2 when only the height is odd (570 x
+// 321: half the chroma of 4:4:4 to resample and convert), else 4:4:4.
+std::string chromaThatFits(const AVPixFmtDescriptor* source, cv::Size size) {
+    const int depth = source->comp[0].depth;
+    const char* bits = depth <= 8 ? "" : depth <= 10 ? "10le" : depth <= 12 ? "12le" : "16le";
+    const bool halfWidth = source->log2_chroma_w == 1 && size.width % 2 == 0;
+    return std::string(halfWidth ? "yuv422p" : "yuv444p") + bits;
+}
+
 }  // namespace
 
 std::string ToneMapper::filtersFor(const AVFrame* frame, cv::Size size, ToneCurve curve,
@@ -46,29 +56,23 @@ std::string ToneMapper::filtersFor(const AVFrame* frame, cv::Size size, ToneCurv
         const bool shrinking = size.width < frame->width || size.height < frame->height;
         filters += "scale=w=" + std::to_string(size.width) + ":h=" + std::to_string(size.height) +
                    ":flags=" + (shrinking ? "area" : "bicubic") + ",";
-        if (!divides(size.width, size.height)) {
-            const int depth = format->comp[0].depth;
-            filters += std::string("format=") +
-                       (depth <= 8    ? "yuv444p"
-                        : depth <= 10 ? "yuv444p10le"
-                        : depth <= 12 ? "yuv444p12le"
-                                      : "yuv444p16le") +
-                       ",";
-        }
+        if (!divides(size.width, size.height))
+            filters += "format=" + chromaThatFits(format, size) + ",";
     }
     // zscale needs the source's primaries, matrix and range: HDR video is BT.2020.
-    // One thread for the zscale that resamples the chroma: shared out in slices, it treats
-    // each slice's edges as the picture's (seams up to 40 levels at 16 threads). The stages
-    // after it work pixel by pixel, so the picture is the same at any thread count.
-    filters += "zscale=t=linear:npl=100:threads=1";
+    // The chain's first two zscale steps (to linear light, then to BT.709 primaries) run as
+    // one: the same operations in the same order, without a float picture between them.
+    // One thread for it, as it resamples the chroma: shared out in slices, it treats each
+    // slice's edges as the picture's (seams up to 40 levels at 16 threads). The stages after
+    // it work pixel by pixel, so the picture is the same at any thread count.
+    filters += "zscale=t=linear:npl=100:p=bt709:threads=1";
     if (numberIn(frame->color_primaries) == AVCOL_PRI_UNSPECIFIED) filters += ":pin=2020";
     if (numberIn(frame->colorspace) == AVCOL_SPC_UNSPECIFIED) filters += ":min=2020_ncl";
     if (numberIn(frame->color_range) == AVCOL_RANGE_UNSPECIFIED) filters += ":rin=limited";
     char peak[32];
     std::snprintf(peak, sizeof peak, "%.6g", peakNits / 100);  // in units of 100 cd/m2
-    filters += std::string(",format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=") +
-               toneCurveName(curve) + ":desat=0:peak=" + peak +
-               ",zscale=t=bt709:m=bt709:r=pc,format=gbrp";
+    filters += std::string(",format=gbrpf32le,tonemap=tonemap=") + toneCurveName(curve) +
+               ":desat=0:peak=" + peak + ",zscale=t=bt709:m=bt709:r=pc,format=gbrp";
     return filters;
 }
 
@@ -103,15 +107,15 @@ bool ToneMapper::map(const AVFrame* frame, ToneCurve curve, double peakNits, cv:
     const cv::Mat green(size, CV_8UC1, out->data[0], out->linesize[0]);
     const cv::Mat blue(size, CV_8UC1, out->data[1], out->linesize[1]);
     const cv::Mat red(size, CV_8UC1, out->data[2], out->linesize[2]);
+    // cv::merge interleaves with vector code; the picture has the size and type merge makes,
+    // so its buffer is kept.
     if (picture.channels() == 4) {
         if (opaque_.size() != size) opaque_ = cv::Mat(size, CV_8UC1, cv::Scalar(255));
         const cv::Mat planes[] = {blue, green, red, opaque_};
-        const int pairs[] = {0, 0, 1, 1, 2, 2, 3, 3};
-        cv::mixChannels(planes, 4, &picture, 1, pairs, 4);
+        cv::merge(planes, 4, picture);
     } else {
         const cv::Mat planes[] = {blue, green, red};
-        const int pairs[] = {0, 0, 1, 1, 2, 2};
-        cv::mixChannels(planes, 3, &picture, 1, pairs, 3);
+        cv::merge(planes, 3, picture);
     }
     return true;
 }

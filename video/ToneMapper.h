@@ -27,7 +27,8 @@ public:
     // zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=CURVE:desat=0,
     // zscale=t=bt709:m=bt709:r=pc, after a resampling to `size` ("area" shrinks, "bicubic"
     // enlarges, as the standard range pictures are made). BT.2020 and limited range are
-    // assumed where the frame does not say. The first zscale runs on one thread (see .cpp).
+    // assumed where the frame does not say. The chain's first two zscale steps run as one
+    // zscale (same operations, one pass fewer), on one thread (see .cpp).
     static std::string filtersFor(const AVFrame* frame, cv::Size size, ToneCurve curve,
                                   double peakNits);
 

@@ -440,13 +440,26 @@ int VideoSource::frameAtTime(double seconds) const {
     if (!opened_) return -1;
     const FrameIndex& frames = times();
     if (frames.frameCount() == 0 || secondsPerTimestamp_ <= 0) return -1;
-    // A time made by adding up frame durations may fall a rounding error short of the frame
-    // it means: a nanosecond of slack, far below any time base's step.
-    constexpr double slack = 1e-9;
+    const double slack = timeSlack();
     const double steps = std::floor((seconds + slack) / secondsPerTimestamp_);
     if (!(steps >= 0)) return 0;  // before the first frame (or not a time at all)
     const double limit = std::min(steps + static_cast<double>(frames.timestampOf(0)), 9.0e18);
     return std::max(0, frames.lastFrameAtOrBefore(static_cast<int64_t>(limit)));
+}
+
+// A time made by adding up frame durations may fall a rounding error short of the frame it
+// means: a nanosecond of slack. A time base holding no whole number of steps a frame
+// (Matroska's milliseconds at 30 frames/s) has each timestamp rounded to a step: a time
+// counted from one frame's timestamp may then fall up to a step short of a later frame's
+// (frame 1 at 33 ms and 1/30 s more make 66.3 ms; frame 2 is stamped 67 ms), so a step more
+// (at most a tenth of a frame).
+double VideoSource::timeSlack() const {
+    constexpr double rounding = 1e-9;
+    const double rate = frameRate();
+    if (rate <= 0) return rounding;
+    const double stepsPerFrame = 1 / (rate * secondsPerTimestamp_);
+    const bool whole = std::abs(stepsPerFrame - std::round(stepsPerFrame)) < 1e-6;
+    return whole ? rounding : rounding + std::min(secondsPerTimestamp_, 0.1 / rate);
 }
 
 double VideoSource::frameRate() const {

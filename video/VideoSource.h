@@ -131,7 +131,9 @@ public:
     double frameTime(int frameIndex) const;  // frames outside the file are clamped to it
     // The frame whose presentation interval, from its own time to the next frame's, holds
     // `seconds`; before the first frame the first, after the last frame's time the last
-    // (-1 when the file has no frames).
+    // (-1 when the file has no frames). Timestamps a container rounds (Matroska's
+    // milliseconds) count as the times they stand for: a frame stamped up to a step later
+    // than `seconds` holds it.
     int frameAtTime(double seconds) const;
     // Frames per second: the stream's average rate, else one from the timestamps (waiting
     // for them); 0 when neither is known.
@@ -152,6 +154,7 @@ public:
     int recentFrames() const { return recent_.size(); }
 
 private:
+    double timeSlack() const;  // how far short of a frame's timestamp a time may fall
     const FrameIndex& index() const { return indexing_.wait(); }
     const FrameIndex& times() const;  // the index, without joining its thread once it is built
     void settlePosition();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <opencv2/imgproc.hpp>
+
 namespace framepair {
 
 // A frame decoded again is the same frame: its index tells.
@@ -89,6 +91,8 @@ void ScopeTask::run() {
                                 made.scope) ||
                  !maker.picture(made.scope.get(), request.shownSize, made.shown))
             made.error = maker.error();
+        else  // four bytes a pixel, as the video frames: see Made::shown
+            cv::cvtColor(made.shown, made.shown, cv::COLOR_BGR2BGRA);
         lock.lock();
         made_ = std::move(made);
         madeSerial_ = serial;

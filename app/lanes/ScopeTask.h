@@ -38,6 +38,9 @@ public:
     /// at), or why none could be.
     struct Made {
         video::FrameRef scope;
+        /// Blue, green, red and an unused fourth byte, as the video frames: the software
+        /// renderer draws such a picture on its plain-copy path, a three-byte one through
+        /// its general pixel code at several times the cost.
         cv::Mat shown;
         int frameIndex = -1;
         video::ScopeKind kind = video::ScopeKind::waveform;

@@ -61,8 +61,7 @@ void VideoLane::seek(int frameIndex) {
 
 bool VideoLane::seekQuietly(int frameIndex) {
     readAhead.forget();
-    if (!source.seek(frameIndex) || !readShownFrame()) return false;
-    requestScope();
+    if (!source.seek(frameIndex) || !readShownFrame(true)) return false;
     upload();
     return true;
 }
@@ -82,10 +81,7 @@ void VideoLane::convertAgain() {
     // Past the end (playing alone) the last frame is the one shown.
     const int frame = std::min(shownFrame(), frameCount - 1);
     readAhead.forget();
-    if (frame >= 0 && source.seek(frame) && readShownFrame()) {
-        requestScope();
-        upload();
-    }
+    if (frame >= 0 && source.seek(frame) && readShownFrame(true)) upload();
 }
 
 void VideoLane::playAlone(int step) {
@@ -131,11 +127,18 @@ void VideoLane::upload() {
               << std::endl;
 }
 
-bool VideoLane::readShownFrame() {
-    // The frame as decoded is held only for a scope.
-    const bool read =
-        scopeKind ? source.read(decodedFrame, shownAsDecoded) : source.read(decodedFrame);
-    return read && !decodedFrame.empty();
+bool VideoLane::readShownFrame(bool askForScope) {
+    if (!scopeKind) return source.read(decodedFrame) && !decodedFrame.empty();
+    // The frame as decoded is held only for a scope. Asked for before the picture is
+    // converted, the scope is made while it is.
+    const bool grabbed = source.grab();
+    shownAsDecoded = source.decodedFrame();  // before retrieve() lets the decoder's go
+    if (!grabbed) {
+        decodedFrame.release();
+        return false;
+    }
+    if (askForScope) requestScope();
+    return source.retrieve(decodedFrame) && !decodedFrame.empty();
 }
 
 void VideoLane::showScope(std::optional<video::ScopeKind> kind) {

@@ -123,8 +123,9 @@ struct VideoLane {
     /// a frame sought asks at once, so its scope is made while the other video decodes.
     void requestScope();
     /// Reads the frame to show into decodedFrame (and, while a scope is shown, holds it
-    /// as decoded); false when it cannot be read.
-    bool readShownFrame();
+    /// as decoded, and with `askForScope` asks for its scope as soon as it is decoded);
+    /// false when it cannot be read.
+    bool readShownFrame(bool askForScope = false);
     /// Drops everything that holds the file open.
     void release();
 

@@ -44,6 +44,8 @@ struct VideoChoice {
     /// How HDR video (PQ, HLG) is brought to the screen's standard range.
     video::ToneCurve toneCurve = video::kDefaultToneCurve;
     std::optional<video::ScopeKind> scopes = std::nullopt;  ///< to start with (none: no scopes)
+    /// Zoomed, the scopes describe the whole frame, not the part shown ("G" switches).
+    bool scopesOfWholeFrame = false;
     /// Renditions after the one in path2: video 2 shows one of them at a time.
     std::vector<std::string> morePaths = {};
 };
@@ -130,8 +132,14 @@ public:
     /// Shows these scopes of both videos (or none).
     void setScopes(std::optional<video::ScopeKind> kind);
     /// The part of the lane's frame its scope describes, in pixels of the frame as shown:
-    /// zoomed, the part shown; otherwise empty (the whole frame).
+    /// zoomed, the part shown (unless "G" asked for the whole frame); otherwise empty (the
+    /// whole frame).
     cv::Rect scopeCrop(const VideoLane& lane) const;
+    /// "G": zoomed, the scopes describe the whole frame (true) or the part shown.
+    bool scopesOfWholeFrame() const { return choice.scopesOfWholeFrame; }
+    /// The name drawn in each scope's corner: its kind and, zoomed or with "G", what part
+    /// of the frame it describes.
+    std::string scopeLabel() const;
     /// The PSNR and SSIM of the frames shown (nullptr until "m" first shows them).
     const MetricsReadout* getReadout() const { return readout.get(); }
     /// The PSNR along the main timeline (nullptr until "m" first shows it).
@@ -226,6 +234,8 @@ private:
     // The scopes (ScopesView.cpp).
     /// "g": none, waveform, vectorscope, histogram, none, ...
     void cycleScopes();
+    /// "G": the whole frame or the part shown while zoomed.
+    void switchScopesOfWholeFrame();
     /// Asks each lane's helper for the scope of the frame it shows: at once while stepping
     /// (the frame drawn shows the scopes of its frames), now and then while playing.
     void requestScopes();

@@ -58,6 +58,7 @@ void ComparisonApp::keyPressed(int key) {
             saveShownPair(video1, video2(), scopeKind, {scopeCrop(video1), scopeCrop(video2())});
             break;
         case 'g': cycleScopes(); break;
+        case 'G': switchScopesOfWholeFrame(); break;
         case 't':
             if (!timeSync.isOn()) dropFrameMap("time-locked play");
             setTimeLocked(!timeSync.isOn());

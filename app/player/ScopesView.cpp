@@ -47,8 +47,23 @@ void ComparisonApp::setScopes(std::optional<video::ScopeKind> kind) {
     lastScopeRequest = {};
 }
 
+void ComparisonApp::switchScopesOfWholeFrame() {
+    // The next update asks for the scopes of the new part (its crop differs).
+    choice.scopesOfWholeFrame = !choice.scopesOfWholeFrame;
+    std::cout << (choice.scopesOfWholeFrame ? "scopes: of the whole frame"
+                                            : "scopes: of the part shown")
+              << std::endl;
+}
+
+std::string ComparisonApp::scopeLabel() const {
+    if (!scopeKind) return "";
+    const std::string name = video::scopeName(*scopeKind);
+    if (choice.scopesOfWholeFrame) return name + " of the whole frame";
+    return views.zoom().zoomed() ? name + " of the part shown" : name;
+}
+
 cv::Rect ComparisonApp::scopeCrop(const VideoLane& lane) const {
-    if (!views.zoom().zoomed()) return {};
+    if (!views.zoom().zoomed() || choice.scopesOfWholeFrame) return {};
     const PictureRegion region = views.zoom().visible();
     const int width = lane.source.width(), height = lane.source.height();
     const int left = std::clamp(static_cast<int>(std::floor(region.x * width)), 0, width - 1);
@@ -98,6 +113,7 @@ bool ComparisonApp::scopesPending() const {
 
 void ComparisonApp::drawScopes() {
     if (!scopeKind) return;
+    const std::string label = scopeLabel();
     for (VideoLane* lane : lanes()) {
         const kit::Rectangle rect = scopeRectangle(*scopeKind, lane->scopePlaced);
         const cv::Size size(static_cast<int>(rect.width), static_cast<int>(rect.height));
@@ -107,7 +123,7 @@ void ComparisonApp::drawScopes() {
                 std::cout << "scope of video " << lane->number << ": " << made.error << std::endl;
             } else {
                 lane->scopeMade = std::move(made.scope);
-                lane->scopePicture.adoptPixels(made.shown, kit::PixelFormat::bgr);
+                lane->scopePicture.adoptPixels(made.shown, kit::PixelFormat::bgrx);
             }
         }
         // A picture made for the place's old size (the window changed) is stretched until
@@ -119,8 +135,7 @@ void ComparisonApp::drawScopes() {
         kit::pushAttributes();  // the blending goes with the name
         kit::enableAlphaBlending();
         kit::setColor(kit::Color(255, 255, 255, 150));
-        scopeFont->drawString(video::scopeName(*scopeKind), lane->scopePlaced.x + 4,
-                              lane->scopePlaced.y + 12);
+        scopeFont->drawString(label, lane->scopePlaced.x + 4, lane->scopePlaced.y + 12);
         kit::popAttributes();
         kit::popStyle();
     }

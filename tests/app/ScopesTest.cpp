@@ -2,6 +2,7 @@
 // made from its decoded frame, drawn over the lower part of its place; "f" saves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -208,6 +209,90 @@ TEST_F(Scopes, ZoomedTheyDescribeThePartShown) {
     expectScopeOf(app.getVideo1(), eightBit, 0, ScopeKind::histogram);
 }
 
+/// What the scope's corner says, among the texts drawn last frame.
+bool labelDrawn(Player& player, const std::string& label) {
+    const std::vector<std::string> texts = player.textsDrawn();
+    return std::count(texts.begin(), texts.end(), label) == 2;  // one a video
+}
+
+// "G" (or --scopes-whole) switches a zoomed scope between the part shown and the whole
+// frame; the label says which, and "f" saves the scope shown.
+TEST_F(Scopes, ShiftGSwitchesZoomedScopesToTheWholeFrameAndBack) {
+    framepair::VideoChoice choice;
+    choice.scopes = ScopeKind::waveform;
+    choice.views.zoom = 4;
+    auto player = start(choice);
+    auto& app = player->app();
+    const std::string part = "crop=80:46:120:67:exact=1,";
+    EXPECT_FALSE(app.scopesOfWholeFrame()) << "the part shown by default";
+    EXPECT_TRUE(labelDrawn(*player, "waveform of the part shown"));
+    for (const framepair::VideoLane* lane : {&app.getVideo1(), &app.getVideo2()}) {
+        EXPECT_EQ(made(*lane).size(), cv::Size(80, lane->number == 1 ? 256 : 1024));
+        expectScopeOf(*lane, lane->number == 1 ? eightBit : tenBit, 0, ScopeKind::waveform, part);
+    }
+
+    player->key('G');
+    player->frames();
+    EXPECT_EQ(player->takeOutput(), "scopes: of the whole frame\n");
+    EXPECT_TRUE(app.scopesOfWholeFrame());
+    EXPECT_TRUE(app.getViews().zoom().zoomed()) << "the pictures stay zoomed";
+    EXPECT_TRUE(labelDrawn(*player, "waveform of the whole frame"));
+    for (const framepair::VideoLane* lane : {&app.getVideo1(), &app.getVideo2()}) {
+        EXPECT_TRUE(app.scopeCrop(*lane).empty());
+        EXPECT_EQ(made(*lane).size(), cv::Size(320, lane->number == 1 ? 256 : 1024));
+        expectScopeOf(*lane, lane->number == 1 ? eightBit : tenBit, 0, ScopeKind::waveform);
+    }
+    // Stepping keeps to the whole frame.
+    player->key('d');
+    player->frames();
+    expectScopeOf(app.getVideo1(), eightBit, 1, ScopeKind::waveform);
+    expectScopeOf(app.getVideo2(), tenBit, 1, ScopeKind::waveform);
+    // "f" saves the scope as it describes the frame: the whole.
+    const std::string folder = player->folder();
+    player->key('f');
+    player->takeOutput();
+    const cv::Mat saved = cv::imread(folder + "/a.mp4-1-waveform.png", cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(saved.size(), cv::Size(320, 256));
+    EXPECT_EQ(
+        cv::norm(saved, reference(eightBit, 1, ScopeKind::waveform, saved.size()), cv::NORM_INF),
+        0);
+
+    player->key('G');
+    player->frames();
+    EXPECT_EQ(player->takeOutput(), "scopes: of the part shown\n");
+    EXPECT_TRUE(labelDrawn(*player, "waveform of the part shown"));
+    expectScopeOf(app.getVideo1(), eightBit, 1, ScopeKind::waveform, part);
+    expectScopeOf(app.getVideo2(), tenBit, 1, ScopeKind::waveform, part);
+
+    // Not zoomed, the scope is of the whole frame whichever is chosen; the label names it
+    // alone, or says "of the whole frame" while "G" has it so.
+    player->key('r');
+    player->frames();
+    EXPECT_TRUE(labelDrawn(*player, "waveform"));
+    player->key('G');
+    player->frames();
+    EXPECT_TRUE(labelDrawn(*player, "waveform of the whole frame"));
+    expectScopeOf(app.getVideo1(), eightBit, 1, ScopeKind::waveform);
+}
+
+TEST_F(Scopes, ScopesWholeStartsZoomedScopesOfTheWholeFrame) {
+    framepair::VideoChoice choice;
+    choice.scopes = ScopeKind::histogram;
+    choice.scopesOfWholeFrame = true;
+    choice.views.zoom = 4;
+    auto player = start(choice);
+    auto& app = player->app();
+    EXPECT_TRUE(labelDrawn(*player, "histogram of the whole frame"));
+    expectScopeOf(app.getVideo1(), eightBit, 0, ScopeKind::histogram);
+    expectScopeOf(app.getVideo2(), tenBit, 0, ScopeKind::histogram);
+    // The part shown would tell: its histogram differs.
+    EXPECT_GT(cv::norm(made(app.getVideo1()),
+                       reference(eightBit, 0, ScopeKind::histogram, {256, 636},
+                                 "crop=80:46:120:67:exact=1,"),
+                       cv::NORM_INF),
+              0);
+}
+
 TEST_F(Scopes, FSavesEachScopeBesideItsFrameAtTheFiltersSizeAllOrNothing) {
     framepair::VideoChoice choice;
     choice.scopes = ScopeKind::vectorscope;
@@ -266,6 +351,15 @@ TEST(ScopeNames, SitBesideTheFramesNames) {
               "a.mp4-120-waveform.png");
     EXPECT_EQ(framepair::scopeFileName("a.mp4-7_2.png", ScopeKind::histogram),
               "a.mp4-7_2-histogram.png");
+}
+
+TEST(ScopeOptions, ScopesWholeIsOffUnlessGiven) {
+    EXPECT_FALSE(framepair::parseOptions({"--scopes", "waveform"}).options.scopesOfWholeFrame);
+    const framepair::ParsedOptions parsed =
+        framepair::parseOptions({"--scopes-whole", "--scopes", "histogram"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.scopesOfWholeFrame);
+    EXPECT_EQ(parsed.options.scopes, ScopeKind::histogram);
 }
 
 TEST(ScopeOptions, TakeTheThreeScopesAndNothingElse) {

@@ -37,10 +37,12 @@ struct PairCase {
     ClipRecipe video1, video2;
 };
 
-// 60 fps against a longer 30 fps encode; 25 against 29.97 (30000/1001).
+// 60 fps against a longer 30 fps encode; 25 against 29.97 (30000/1001); two of 30 fps in
+// Matroska, whose millisecond timestamps (0, 33, 67, 100) are rounded.
 const PairCase pairs[] = {
     {"60 against 30", {"source-60.mp4", 120, 60}, {"encode-30.mkv", 90, 30}},
     {"25 against 29.97", {"pal-25.mp4", 50, 25}, {"ntsc-29.97.mkv", 60, 30000.0 / 1001}},
+    {"30 against 30 in Matroska", {"first-30.mkv", 60, 30}, {"second-30.mkv", 60, 30}},
 };
 
 /// One video of a pair: its clip and ffprobe's timestamps of it.
@@ -58,12 +60,18 @@ struct Lock {
 /// The frame a video shows at main frame n, from ffprobe's timestamps: the last
 /// frame k with time(k) <= time(lock.frame) + (n - lock.mainFrame) main frames,
 /// a main frame lasting 1 / mainRate. Whole numbers throughout: both sides are
-/// multiplied by the time base's and the rate's denominators.
+/// multiplied by the time base's and the rate's denominators. A time base that holds
+/// no whole number of steps a frame (Matroska's milliseconds at 30 fps) has rounded
+/// timestamps: a frame stamped up to one step after the time still holds it (frame 2
+/// at 67 ms holds 33 ms + 1/30 s).
 int expectedFrame(const ProbedTimes& t, Rational mainRate, Lock lock, int n) {
     const auto& pts = t.pts;
     const int64_t scale = t.timeBase.num * mainRate.num;
+    const bool rounded =
+        (t.timeBase.den * t.frameRate.den) % (t.timeBase.num * t.frameRate.num) != 0;
     const int64_t limit = (pts[lock.frame] - pts[0]) * scale +
-                          static_cast<int64_t>(n - lock.mainFrame) * mainRate.den * t.timeBase.den;
+                          static_cast<int64_t>(n - lock.mainFrame) * mainRate.den * t.timeBase.den +
+                          (rounded ? scale : 0);
     int frame = 0;
     for (std::size_t k = 0; k < pts.size(); ++k)
         if ((pts[k] - pts[0]) * scale <= limit) frame = static_cast<int>(k);
@@ -127,11 +135,17 @@ TEST_F(TimeLocked, EachVideoShowsItsFrameAtTheMainTimeWhereverTheTimelineGoes) {
             player.frames();
             expectFramesAt(player, *clip1, *clip2, start, start, n, "set");
         }
-        // Stepped with the keys.
+        // Stepped with the keys; videos of the main rate move a frame each step, whatever
+        // their container rounds.
+        const bool oneRate = pair.video1.fps == pair.video2.fps;
         for (int n = 1; n <= 5; ++n) {
             player.key('d');
             player.frames();
             expectFramesAt(player, *clip1, *clip2, start, start, n, "d");
+            if (oneRate) {
+                EXPECT_EQ(player.shown(1), n) << "d to main frame " << n;
+                EXPECT_EQ(player.shown(2), n) << "d to main frame " << n;
+            }
         }
         player.key('a');
         player.frames();

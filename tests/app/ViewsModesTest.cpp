@@ -129,6 +129,16 @@ const std::vector<Mode>& modes() {
          "t (time lock)"},
         // Drawn over the lower part of each picture place, from the decoded frames.
         {"g (waveform scopes)", "g", {}, {}, Changes::nothing, "waveform"},
+        // The waveforms of the whole frame, zoomed or not ("g" would cycle them on).
+        {"G (scopes of the whole frame)",
+         "G",
+         [](framepair::VideoChoice& c) { c.scopes = video::ScopeKind::waveform; },
+         {},
+         Changes::nothing,
+         "waveform of the whole frame",
+         {},
+         false,
+         "g (waveform scopes)"},
     };
     return all;
 }

@@ -1,5 +1,5 @@
 // The scopes in the real window: "g" typed through the X server, both videos' waveforms
-// checked by the screenshot's pixels.
+// checked by the screenshot's pixels; Shift+g told apart from it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -95,6 +95,17 @@ TEST(ScopesWindow, GShowsBothVideosWaveformsUnderTheirPictures) {
     // The pictures are still in view above the scopes.
     EXPECT_GE(shot.shareNear(upperPicture1, grey, 12), 0.99);
     EXPECT_NE(player.output().find("scopes: waveform"), std::string::npos) << player.output();
+
+    // Shift+g is "G", apart from "g": the scopes switch to the whole frame (the same
+    // waveforms here, not zoomed), and "g" is not pressed again.
+    ASSERT_TRUE(player.key("shift+g"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (player.output().find("scopes: of the whole frame") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(player.output().find("scopes: of the whole frame"), std::string::npos)
+        << player.output();
+    EXPECT_EQ(player.output().find("scopes: vectorscope"), std::string::npos) << player.output();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ffprobe's timestamps on clips of common and uncommon rates and time bases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,11 +68,22 @@ TEST(FrameTime, TimesAreTheFilesTimestampsAndEachTimeFindsTheFrameWhoseIntervalH
         EXPECT_EQ(source.frameTime(-5), 0) << "clamped to the first frame";
         EXPECT_NEAR(source.frameTime(c.frames + 5), secondsOf(*probed, last), 1e-9);
 
+        // A time base holding no whole number of steps a frame rounds the timestamps (to
+        // milliseconds in Matroska): a frame stamped up to a step (at most a tenth of a
+        // frame) after a time stands for a time before it, and holds it.
+        const testsupport::Rational base = probed->timeBase, rate = probed->frameRate;
+        const bool rounded = (base.den * rate.den) % (base.num * rate.num) != 0;
+        const double step = static_cast<double>(base.num) / base.den;
+        const double early = rounded ? std::min(step, 0.1 * rate.den / rate.num) : 0;
         for (int k = 0; k < last; ++k) {
             const double start = secondsOf(*probed, k), next = secondsOf(*probed, k + 1);
             EXPECT_EQ(source.frameAtTime(start), k) << "at the start of frame " << k;
             EXPECT_EQ(source.frameAtTime((start + next) / 2), k) << "inside frame " << k;
-            EXPECT_EQ(source.frameAtTime(next - 1e-4), k) << "at the end of frame " << k;
+            EXPECT_EQ(source.frameAtTime(next - early - 1e-4), k) << "at the end of frame " << k;
+            if (early > 1e-4) {
+                EXPECT_EQ(source.frameAtTime(next - 1e-4), k + 1)
+                    << "within a step of frame " << k + 1 << "'s rounded timestamp";
+            }
         }
         EXPECT_EQ(source.frameAtTime(-1), 0) << "before the first frame";
         EXPECT_EQ(source.frameAtTime(secondsOf(*probed, last)), last);

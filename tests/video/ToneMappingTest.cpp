@@ -115,15 +115,21 @@ TEST(ToneMapping, EveryCurveGivesFfmpegsPicture) {
             ASSERT_EQ(ours.size(), own) << name;
             EXPECT_LE(cv::norm(ours, reference, cv::NORM_INF), 1) << name;
 
-            const cv::Size shown(own.width / 2 + 1, own.height / 2);  // not a multiple of 2
-            const cv::Mat shrunkReference =
-                ffmpegToneMapped(clip, video::toneCurveName(curve), own, shown);
-            const cv::Mat shrunk = shownPicture(clip, curve, shown);
-            ASSERT_FALSE(shrunkReference.empty()) << name;
-            ASSERT_EQ(shrunk.size(), shown) << name;
-            int flatPixels = 0;
-            EXPECT_LE(flatAreaDifference(shrunk, shrunkReference, flatPixels), 3) << name;
-            EXPECT_GT(flatPixels, shown.area() / 5) << name << ": the pattern has flat areas";
+            // Sizes 4:2:0 does not divide: an odd width (resampled as 4:4:4), an odd height
+            // only (as 4:2:2, like 570 x 321).
+            for (const cv::Size shown : {cv::Size(own.width / 2 + 1, own.height / 2),
+                                         cv::Size(own.width / 2, own.height / 2 + 1)}) {
+                const std::string at = name + " at " + std::to_string(shown.width) + "x" +
+                                       std::to_string(shown.height);
+                const cv::Mat shrunkReference =
+                    ffmpegToneMapped(clip, video::toneCurveName(curve), own, shown);
+                const cv::Mat shrunk = shownPicture(clip, curve, shown);
+                ASSERT_FALSE(shrunkReference.empty()) << at;
+                ASSERT_EQ(shrunk.size(), shown) << at;
+                int flatPixels = 0;
+                EXPECT_LE(flatAreaDifference(shrunk, shrunkReference, flatPixels), 3) << at;
+                EXPECT_GT(flatPixels, shown.area() / 5) << at << ": the pattern has flat areas";
+            }
         }
     }
 }
