@@ -1,4 +1,5 @@
 #include "video/Converter.h"
+#include "video/EnumField.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -47,16 +48,6 @@ void allocateWithSpareRows(cv::Mat& picture, int width, int height, int type) {
 // for high definition (from 1280 x 720 up), BT.601 for standard definition.
 int guessedMatrix(int width, int height) {
     return width >= 1280 || height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-}
-
-// A broken file can leave a number outside an FFmpeg enum's range in a frame's field;
-// loading it as the enum would be undefined, so the field is read as the int it is.
-template <typename Enum>
-int numberIn(const Enum& field) {
-    static_assert(sizeof(Enum) == sizeof(int));
-    int number = 0;
-    std::memcpy(&number, &field, sizeof number);
-    return number;
 }
 
 int matrixOf(const AVFrame* frame) {

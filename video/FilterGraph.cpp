@@ -1,4 +1,5 @@
 #include "video/FilterGraph.h"
+#include "video/EnumField.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -19,16 +20,6 @@ std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
-}
-
-// A damaged file can leave a number outside an FFmpeg enum's range in a frame's field:
-// read as the int it is.
-template <typename Enum>
-int numberIn(const Enum& field) {
-    static_assert(sizeof(Enum) == sizeof(int));
-    int number = 0;
-    std::memcpy(&number, &field, sizeof number);
-    return number;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "video/ToneMapper.h"
+#include "video/EnumField.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,14 +13,6 @@ extern "C" {
 
 namespace video {
 namespace {
-
-template <typename Enum>
-int numberIn(const Enum& field) {
-    static_assert(sizeof(Enum) == sizeof(int));
-    int number = 0;
-    std::memcpy(&number, &field, sizeof number);
-    return number;
-}
 
 struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }

@@ -21,10 +21,7 @@ using testsupport::splitLines;
 RunResult runAlign(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {FRAMEPAIR_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    LaunchOptions options;
-    options.unsetVariables = {"DISPLAY"};  // no window may be needed
-    options.timeoutSeconds = 120;
-    return runProgram(argv, options);
+    return testsupport::runWithoutDisplay(argv);
 }
 
 TEST(AlignCommand, PrintsTheOffsetLineAndEndsWithStatusZero) {

@@ -103,19 +103,14 @@ TEST(FrameMap, FollowsASceneThatMovesLessThanANoisyEncodeRepeats) {
 
 namespace {
 
-using testsupport::LaunchOptions;
 using testsupport::readFile;
-using testsupport::runProgram;
 using testsupport::RunResult;
 using testsupport::splitLines;
 
 RunResult runFramepair(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {FRAMEPAIR_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    LaunchOptions options;
-    options.unsetVariables = {"DISPLAY"};  // no window may be needed
-    options.timeoutSeconds = 120;
-    return runProgram(argv, options);
+    return testsupport::runWithoutDisplay(argv);
 }
 
 const maptest::MapCase& removedSpan() {

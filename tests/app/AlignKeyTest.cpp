@@ -2,9 +2,7 @@
 // video 2 moves so that the offset holds and video 1 stays where it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "Player.h"
 #include "gui/Slider.h"
@@ -27,17 +25,6 @@ std::string cutClip(const testsupport::TempDir& dir) {
     return path;
 }
 
-// Runs frames until the output holds `text` (the search takes seconds on a busy machine).
-std::string framesUntil(Player& player, const std::string& text) {
-    std::string output;
-    for (int i = 0; i < 6000 && output.find(text) == std::string::npos; ++i) {
-        player.frames();
-        output += player.takeOutput();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return output;
-}
-
 TEST(AlignKey, MovesVideo2SoThatTheFoundOffsetHolds) {
     testsupport::TempDir dir;
     Player player{{{"a.mp4", clips().frames150}, {"b.mp4", cutClip(dir)}}};
@@ -56,7 +43,7 @@ TEST(AlignKey, MovesVideo2SoThatTheFoundOffsetHolds) {
     // The window goes on while the search runs: nothing has moved yet.
     EXPECT_EQ(app.getVideo2().shownFrame(), 60);
 
-    const std::string output = framesUntil(player, "offset: -30 frames");
+    const std::string output = player.framesUntil("offset: -30 frames");
     EXPECT_EQ(
         output.rfind("offset: -30 frames (video 1 frame k shows with video 2 frame k - 30)", 0), 0u)
         << output;
@@ -79,7 +66,7 @@ TEST(AlignKey, NoClearMatchChangesNothing) {
     player.takeOutput();
 
     player.key('o');
-    const std::string output = framesUntil(player, "offset: no offset");
+    const std::string output = player.framesUntil("offset: no offset");
     EXPECT_NE(output.find("offset: no offset within 10 seconds"), std::string::npos) << output;
     player.frames();
     EXPECT_EQ(app.getVideo1().shownFrame(), 0);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "Player.h"
 #include "gui/Slider.h"
@@ -41,16 +39,6 @@ int expectedBarcode2(int frame1) {
     return frame1;
 }
 
-std::string framesUntil(Player& player, const std::string& text) {
-    std::string output;
-    for (int i = 0; i < 6000 && output.find(text) == std::string::npos; ++i) {
-        player.frames();
-        output += player.takeOutput();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return output;
-}
-
 bool drewText(const Player& player, const std::string& start) {
     const std::vector<std::string> texts = player.textsDrawn();
     return std::any_of(texts.begin(), texts.end(),
@@ -71,7 +59,7 @@ protected:
         EXPECT_EQ(player.takeOutput(),
                   "offset: looking for the offset of video 2 against video 1...\n");
         EXPECT_TRUE(drewText(player, "aligning: "));  // its progress, over video 2
-        output = framesUntil(player, " inserted (not in video 1)");
+        output = player.framesUntil(" inserted (not in video 1)");
         player.frames();
         ASSERT_TRUE(app.isMapped()) << output;
     }

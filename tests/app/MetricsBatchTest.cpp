@@ -3,35 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "Clips.h"
 #include "Process.h"
+#include "BatchRun.h"
 #include "app/batch/MetricsBatch.h"
 #include "video/RawName.h"
 
 namespace {
 
 using framepair::MetricsBatchRequest;
-using framepair::runMetricsBatch;
 using testsupport::runFfmpeg;
 using testsupport::shellQuote;
 using testsupport::splitLines;
 using testsupport::TempDir;
 
-struct BatchRun {
-    int status = -1;
-    std::string out, err;
-};
-
-BatchRun measure(const MetricsBatchRequest& request) {
-    std::ostringstream out, err;
-    BatchRun run;
-    run.status = runMetricsBatch(request, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using apptest::BatchRun;
+using apptest::measure;
 
 // Fifty frames of a moving pattern, stored losslessly, and clips made from it.
 class MetricsBatch : public testing::Test {

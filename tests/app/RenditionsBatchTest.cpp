@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "Clips.h"
 #include "Process.h"
+#include "BatchRun.h"
 #include "app/batch/MetricsBatch.h"
 #include "app/report/HtmlReport.h"
 #include "RenditionFiles.h"
@@ -18,23 +18,11 @@
 namespace {
 
 using framepair::MetricsBatchRequest;
-using framepair::runMetricsBatch;
 using testsupport::splitLines;
 namespace fs = std::filesystem;
 
-struct BatchRun {
-    int status = -1;
-    std::string out, err;
-};
-
-BatchRun measure(const MetricsBatchRequest& request) {
-    std::ostringstream out, err;
-    BatchRun run;
-    run.status = runMetricsBatch(request, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using apptest::BatchRun;
+using apptest::measure;
 
 MetricsBatchRequest request(const std::string& reference, const std::vector<std::string>& more,
                             const std::string& csv = "", const std::string& report = "") {

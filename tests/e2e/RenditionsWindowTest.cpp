@@ -3,53 +3,12 @@
 // title names the rendition shown.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "PlayerWindow.h"
+#include "TwoVideoWindow.h"
 
 namespace e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double waitSeconds = 10;
-
-// 320 x 180 clips are shown 570 x 320.625 at (20, 20) and (600, 20).
-const cv::Rect video1Rect(20, 20, 570, 320), video2Rect(600, 20, 570, 320);
-
-class RenditionsWindow : public ::testing::Test {
-protected:
-    Workspace workspace;
-    std::unique_ptr<PlayerWindow> player;
-
-    void TearDown() override {
-        if (!player || !player->opened()) return;
-        EXPECT_TRUE(player->key("Escape"));
-        EXPECT_EQ(player->waitForExit(waitSeconds), 0);
-    }
-
-    /// Waits until the window shows these frames; returns the frames of the last look.
-    std::pair<int, int> waitForFrames(int frame1, int frame2) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-        std::pair<int, int> shown;
-        do {
-            const Screenshot shot = player->screenshot();
-            shown = {shot.barcodeIn(video1Rect), shot.barcodeIn(video2Rect)};
-        } while (shown != std::make_pair(frame1, frame2) && Clock::now() < deadline);
-        return shown;
-    }
-
-    std::string waitForTitleWith(const std::string& part) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-        std::string title;
-        do {
-            title = player->title();
-            if (title.find(part) != std::string::npos) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < deadline);
-        return title;
-    }
-};
+using RenditionsWindow = TwoVideoWindow;
 
 TEST_F(RenditionsWindow, TabShiftTabAndDigitsShowTheRenditionsAndVideo1Stays) {
     // enc-b.mp4 starts 30 frames into the others (its frame j shows barcode j + 30),

@@ -4,75 +4,24 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "PlayerWindow.h"
+#include "TwoVideoWindow.h"
 
 namespace e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double waitSeconds = 10;
-
-// 320 x 180 clips are shown 570 x 320.625 at (20, 20) and (600, 20).
-const cv::Rect video1Rect(20, 20, 570, 320), video2Rect(600, 20, 570, 320);
-
 /// a.mp4 at 60 frames a second against b.mkv at 30, both 2 s of barcodes.
-class Inspect : public ::testing::Test {
+class Inspect : public TwoVideoWindow {
 protected:
-    Workspace workspace;
-    std::unique_ptr<PlayerWindow> player;
-
     void start(bool withoutPermissionOverride = false) {
         ASSERT_TRUE(testsupport::makeBarcodeClip(workspace.videoPath("a.mp4"), 120, 320, 180, 60));
         ASSERT_TRUE(testsupport::makeBarcodeClip(workspace.videoPath("b.mkv"), 60, 320, 180, 30));
         player = std::make_unique<PlayerWindow>(workspace, std::vector<std::string>{},
                                                 withoutPermissionOverride);
         ASSERT_TRUE(player->opened()) << "no framepair window appeared:\n" << player->output();
-    }
-
-    void TearDown() override {
-        if (!player || !player->opened()) return;
-        EXPECT_TRUE(player->key("Escape"));
-        EXPECT_EQ(player->waitForExit(waitSeconds), 0);
-    }
-
-    /// Waits until the title is `expected`; returns the last title read.
-    std::string waitForTitle(const std::string& expected) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-        std::string title;
-        do {
-            title = player->title();
-            if (title == expected) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < deadline);
-        return title;
-    }
-
-    /// Waits until the window shows these frames; returns the frames of the last look.
-    std::pair<int, int> waitForFrames(int frame1, int frame2) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-        std::pair<int, int> shown;
-        do {
-            const Screenshot shot = player->screenshot();
-            shown = {shot.barcodeIn(video1Rect), shot.barcodeIn(video2Rect)};
-        } while (shown != std::make_pair(frame1, frame2) && Clock::now() < deadline);
-        return shown;
-    }
-
-    /// Waits until the player has printed `text`.
-    bool waitForOutput(const std::string& text) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(waitSeconds);
-        while (player->output().find(text) == std::string::npos) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
     }
 };
 

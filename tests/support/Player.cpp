@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "gui/Canvas.h"
 #include "gui/Slider.h"
@@ -108,6 +110,16 @@ void Player::frames(int n) {
         recorder_.reset();
         loop_->frame();
     }
+}
+
+std::string Player::framesUntil(const std::string& text) {
+    std::string output;
+    for (int i = 0; i < 6000 && output.find(text) == std::string::npos; ++i) {
+        frames();
+        output += takeOutput();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return output;
 }
 
 std::vector<kit::DrawCall> Player::textCalls() const {

@@ -53,6 +53,9 @@ public:
 
     /// Runs n frames of the loop.
     void frames(int n = 1);
+    /// Runs frames until the output holds `text`, for up to a minute (a search on
+    /// threads of its own takes seconds on a busy machine); returns the output.
+    std::string framesUntil(const std::string& text);
     /// The frame index shown for video 1 or 2, read from the barcode of the picture
     /// drawn in the last frame at that video's place; -1 when none was drawn.
     int shown(int video) const;

@@ -200,6 +200,13 @@ RunResult runProgram(const std::vector<std::string>& argv, const LaunchOptions& 
     return result;
 }
 
+RunResult runWithoutDisplay(const std::vector<std::string>& argv, double timeoutSeconds) {
+    LaunchOptions options;
+    options.unsetVariables = {"DISPLAY"};
+    options.timeoutSeconds = timeoutSeconds;
+    return runProgram(argv, options);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;

@@ -58,6 +58,10 @@ struct RunResult {
 /// capturing both outputs.
 RunResult runProgram(const std::vector<std::string>& argv, const LaunchOptions& options = {});
 
+/// Runs a program that needs no window to its end, without the display in its
+/// environment (so it fails rather than opens one).
+RunResult runWithoutDisplay(const std::vector<std::string>& argv, double timeoutSeconds = 120);
+
 /// Takes from this process (and what it starts) the capabilities that let root
 /// read and write any file. False when that is not possible here.
 bool dropPermissionOverride();
