@@ -3,6 +3,7 @@
 // the latter from the same table of keys and controls that --help prints.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,15 +19,17 @@ namespace {
 
 const std::string fontFolder = "/usr/share/fonts/truetype/dejavu/";
 
-/// Blends the font's glyphs into a BGR picture with their baseline at y.
-void drawText(cv::Mat& picture, const kit::TrueTypeFont& font, const std::string& text, float x,
-              float y, cv::Vec3b colour) {
-    float penX = x;
+/// Blends the font's glyphs into a BGR picture with their baseline at y; returns the row
+/// below the lowest pixel a glyph covers (y when nothing is drawn).
+float drawText(cv::Mat& picture, const kit::TrueTypeFont& font, const std::string& text, float x,
+               float y, cv::Vec3b colour) {
+    float penX = x, inkBottom = y;
     for (std::uint32_t code : kit::TrueTypeFont::decode(text)) {
         const kit::TrueTypeFont::Glyph* g = font.glyph(code);
         if (!g) continue;
         const int left = static_cast<int>(std::lround(penX)) + g->left;
         const int top = static_cast<int>(std::lround(y)) - g->top;
+        if (g->rows > 0) inkBottom = std::max(inkBottom, static_cast<float>(top + g->rows));
         for (int row = 0; row < g->rows; ++row) {
             for (int col = 0; col < g->width; ++col) {
                 const int px = left + col, py = top + row;
@@ -40,6 +43,7 @@ void drawText(cv::Mat& picture, const kit::TrueTypeFont& font, const std::string
         }
         penX += g->advance;
     }
+    return inkBottom;
 }
 
 float textWidth(const kit::TrueTypeFont& font, const std::string& text) {
@@ -106,16 +110,16 @@ cv::Mat playSymbol(int width, int height) {
 /// The help picture: what the program is for (when `withPurpose`), then every key
 /// and control in two columns, read down the left one first: each row's text wrapped
 /// beside its name, its lines `pitch` pixels apart. 800 pixels wide, as the overlay shows
-/// it; `bottom` is where the text of the fuller column ends (past the picture's height
-/// when the rows do not fit).
-cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
+/// it, `height` tall; `bottom` is the row below the lowest pixel of text (past the
+/// picture's height when the rows do not fit).
+cv::Mat helpPicture(int height, float pitch, bool withPurpose, float& bottom) {
     kit::TrueTypeFont title, heading, names, body;
     if (!title.load(fontFolder + "DejaVuSans-Bold.ttf", 20, true, true, false, 0, 96) ||
         !heading.load(fontFolder + "DejaVuSans-Bold.ttf", 13, true, true, false, 0, 96) ||
         !names.load(fontFolder + "DejaVuSans-Bold.ttf", 11, true, true, false, 0, 96) ||
         !body.load(fontFolder + "DejaVuSans.ttf", 10, true, true, false, 0, 96))
         return {};
-    const int width = 800, height = 480, margin = 24, gutter = 20;
+    const int width = 800, margin = 24, gutter = 20;
     const float columnWidth = (width - 2 * margin - gutter) / 2.0f;
     const cv::Vec3b white(245, 245, 245), grey(190, 190, 190), accent(90, 200, 255);
     cv::Mat picture(height, width, CV_8UC3, cv::Scalar(38, 34, 30));
@@ -165,11 +169,12 @@ cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
             }
             const float rowTop = y + pitch;
             for (std::size_t i = 0; i < nameLines.size(); ++i)
-                drawText(picture, names, nameLines[i], x + 8, rowTop + linePitch * i, white);
+                bottom = std::max(bottom, drawText(picture, names, nameLines[i], x + 8,
+                                                   rowTop + linePitch * i, white));
             for (std::size_t i = 0; i < lines.size(); ++i)
-                drawText(picture, body, lines[i], x + actionX, rowTop + linePitch * i, grey);
+                bottom = std::max(bottom, drawText(picture, body, lines[i], x + actionX,
+                                                   rowTop + linePitch * i, grey));
             y += rowHeight;
-            bottom = std::max(bottom, y);
         }
         y += 2;
     };
@@ -180,30 +185,45 @@ cv::Mat helpPicture(float pitch, bool withPurpose, float& bottom) {
 
 /// The help picture with the rows as far apart as the picture's height allows (the
 /// overlay's panel holds no taller picture); when the keys and controls need the
-/// room, the line on what the program is for gives way first.
-cv::Mat helpPicture() {
-    constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 12, height = 480;
+/// room, the line on what the program is for gives way first. Empty when even the
+/// tightest rows leave text within `kInkMargin` rows of the bottom edge, or past it.
+cv::Mat helpPicture(int height) {
+    constexpr float widestPitch = 19, narrowestPitch = 14, tightestPitch = 12;
+    constexpr int kInkMargin = 4;
     float bottom = 0;
     for (bool withPurpose : {true, false}) {
         const float lowest = withPurpose ? narrowestPitch : tightestPitch;
         for (float pitch = widestPitch; pitch >= lowest; pitch -= 0.5f) {
-            cv::Mat picture = helpPicture(pitch, withPurpose, bottom);
-            if (picture.empty() || bottom <= height - 8) return picture;
+            cv::Mat picture = helpPicture(height, pitch, withPurpose, bottom);
+            if (picture.empty() || bottom <= height - kInkMargin) return picture;
         }
     }
-    std::cout << "make-pictures: the help text is taller than the picture" << std::endl;
-    return helpPicture(tightestPitch, false, bottom);
+    return {};
 }
 
 }  // namespace
 
+// make_pictures [FOLDER [HEIGHT]]: writes FOLDER/GUI/play.png and FOLDER/how2.PNG (FOLDER
+// "data" when not given); HEIGHT draws a help picture of another height than the 480 rows
+// the overlay shows, which checks that rows which do not fit are refused.
 int main(int argc, char** argv) {
     const std::string dataFolder = argc > 1 ? argv[1] : "data";
-    const cv::Mat play = playSymbol(22, 18);
-    const cv::Mat help = helpPicture();
-    if (help.empty()) {
+    const int height = argc > 2 ? std::atoi(argv[2]) : 480;
+    if (height < 100 || height > 4000) {
+        std::cerr << "make-pictures: the height must be 100 to 4000 rows" << std::endl;
+        return 2;
+    }
+    kit::TrueTypeFont probe;
+    if (!probe.load(fontFolder + "DejaVuSans.ttf", 10, true, true, false, 0, 96)) {
         std::cerr << "make-pictures: cannot load the DejaVu fonts (install fonts-dejavu-core)"
                   << std::endl;
+        return 1;
+    }
+    const cv::Mat play = playSymbol(22, 18);
+    const cv::Mat help = helpPicture(height);
+    if (help.empty()) {
+        std::cerr << "make-pictures: the keys and controls do not fit in the help picture ("
+                  << height << " rows): nothing written" << std::endl;
         return 1;
     }
     if (!cv::imwrite(dataFolder + "/GUI/play.png", play) ||

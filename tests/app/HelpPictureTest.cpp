@@ -3,6 +3,7 @@
 // scripts/make-pictures leaves a help picture that does not show it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,6 +32,21 @@ TEST(HelpPicture, TheCommittedPicturesAreWhatTheTableDraws) {
         EXPECT_EQ(cv::norm(drawn, committed, cv::NORM_INF), 0)
             << name << " is not what the table of keys draws: run scripts/make-pictures";
     }
+}
+
+// A table that outgrows the picture must stop the generator, not leave rows cut off at the
+// bottom edge: drawn 400 rows tall, the keys cannot fit.
+TEST(HelpPicture, RowsThatDoNotFitStopTheGeneratorAndNothingIsWritten) {
+    testsupport::TempDir folder;
+    ASSERT_EQ(mkdir((folder.path() + "/GUI").c_str(), 0755), 0);
+    const std::string command = std::string("'") + FRAMEPAIR_MAKE_PICTURES + "' '" + folder.path() +
+                                "' 400 >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+    struct stat written {};
+    EXPECT_NE(stat(folder.file("how2.PNG").c_str(), &written), 0)
+        << "a cut-off picture was written";
 }
 
 }  // namespace
