@@ -187,11 +187,11 @@ void applySwapInterval(bool on) {
     if (swap) swap(on ? 1 : 0);
 }
 
-/// GLUT hands the title to X as Latin-1 text; the name is also stored as UTF-8
-/// (WM_NAME and _NET_WM_NAME), so that names beyond Latin-1 and the dash show as
-/// they are written.
+/// The title stored as UTF-8 in both of the window's names (WM_NAME and _NET_WM_NAME), so
+/// that names beyond Latin-1 and the dash show as they are written. Not through GLUT: it
+/// would hand WM_NAME to X as Latin-1 first, and write to the display once more each time
+/// the title changes (each frame shown while playing).
 void applyTitle(const std::string& title) {
-    glutSetWindowTitle(title.c_str());
     Display* display = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();
     if (!display || !window) return;
