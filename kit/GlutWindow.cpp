@@ -13,10 +13,10 @@
 #include <thread>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include "kit/AppEvents.h"
 #include "kit/GlRenderer.h"
+#include "kit/PngFile.h"
 #include "kit/Loop.h"
 #include "kit/Runtime.h"
 #include "kit/RuntimeState.h"
@@ -41,10 +41,7 @@ bool writeSnapshot(const std::string& path) {
     glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data);
     cv::Mat upright;
     cv::flip(pixels, upright, 0);  // OpenGL's rows run bottom to top
-    try {
-        if (cv::imwrite(path, upright)) return true;
-    } catch (const cv::Exception&) {
-    }
+    if (writePng(path, upright)) return true;
     std::cout << "cannot write snapshot \"" << path << "\"" << std::endl;
     return false;
 }
