@@ -143,6 +143,10 @@ bool differenceOnTheProcessor() {
     return false;
 }
 
+void clearErrors() {
+    while (glGetError() != GL_NO_ERROR) continue;
+}
+
 void enable(GLenum capability, bool on) {
     if (on)
         glEnable(capability);
@@ -290,10 +294,21 @@ bool GlRenderer::copyPicture(const Image& img, const Rectangle& place) {
     }
     const int width = static_cast<int>(img.getWidth()), height = static_cast<int>(img.getHeight());
     const int x = static_cast<int>(place.x), top = height_ - static_cast<int>(place.y);
+    if (!copyTried_) clearErrors();  // so that the first copy's own error can be seen
     glBlitFramebuffer(0, 0, width, height, x, top, x + width, top - height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!copyTried_) {
+        copyTried_ = true;
+        // A window the driver made multisampled (a setting of its own) refuses the copy:
+        // its pictures are drawn from now on.
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteFramebuffers(1, &pictureFramebuffer_);
+            pictureFramebuffer_ = 0;
+            return false;
+        }
+    }
     return true;
 }
 
