@@ -44,8 +44,8 @@ GLenum glFormatOf(PixelFormat format, bool coverage) {
 
 /// Binds the image's texture, uploading its pixels first if they changed. A
 /// changed size or format makes a new texture; otherwise it is updated in place.
-/// coverage: grey pixels are alpha (glyphs), not luminance. Returns the texture's name.
-GLuint bindTexture(const Image& img, bool coverage) {
+/// coverage: grey pixels are alpha (glyphs), not luminance.
+void bindTexture(const Image& img, bool coverage) {
     auto* texture = dynamic_cast<Texture*>(img.rendererCache.get());
     if (!texture) {
         img.rendererCache = std::make_unique<Texture>();
@@ -55,8 +55,7 @@ GLuint bindTexture(const Image& img, bool coverage) {
     const GLenum format = glFormatOf(img.format(), coverage);
     if (!texture->id) glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    if (texture->generation == img.generation() && texture->width == pixels.cols)
-        return texture->id;
+    if (texture->generation == img.generation() && texture->width == pixels.cols) return;
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // any row width
     const bool sameShape = texture->width == pixels.cols && texture->height == pixels.rows &&
@@ -79,7 +78,6 @@ GLuint bindTexture(const Image& img, bool coverage) {
         texture->format = format;
     }
     texture->generation = img.generation();
-    return texture->id;
 }
 
 /// A fragment program that only copies the texture's texels: what fixed-function texturing
@@ -143,10 +141,6 @@ bool differenceOnTheProcessor() {
     return false;
 }
 
-void clearErrors() {
-    while (glGetError() != GL_NO_ERROR) continue;
-}
-
 void enable(GLenum capability, bool on) {
     if (on)
         glEnable(capability);
@@ -174,7 +168,6 @@ GlRenderer::GlRenderer()
     : textureCopyProgram_(makeTextureCopyProgram()),
       differenceProgram_(differenceOnTheProcessor() ? 0 : makeDifferenceProgram()) {
     contextAlive = true;
-    if (GLEW_ARB_framebuffer_object) glGenFramebuffers(1, &pictureFramebuffer_);
     // The context as attributes_ says it is (a renderer before this one may have left it
     // otherwise).
     const Attributes start;
@@ -190,13 +183,9 @@ GlRenderer::GlRenderer()
 
 // The texture-copy program belongs to the context and goes with it (the window, and so the
 // context, is gone before the renderer).
-GlRenderer::~GlRenderer() {
-    if (pictureFramebuffer_) glDeleteFramebuffers(1, &pictureFramebuffer_);
-    contextAlive = false;
-}
+GlRenderer::~GlRenderer() { contextAlive = false; }
 
 void GlRenderer::resize(int width, int height) {
-    height_ = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -238,15 +227,6 @@ void GlRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth)
 
 void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     if (!img.isAllocated()) return;
-    // A picture shown at its own size (a video frame shrunk to its place) is copied pixel
-    // for pixel: no texel is blended with its neighbours, and an untinted copy is also
-    // the cheapest thing a software renderer draws.
-    const std::optional<Rectangle> exact =
-        pixelForPixel(r, static_cast<int>(img.getWidth()), static_cast<int>(img.getHeight()));
-    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
-    const bool colour = img.format() == PixelFormat::bgrx || img.format() == PixelFormat::bgr ||
-                        img.format() == PixelFormat::rgb;
-    if (exact && white && colour && pictureFramebuffer_ && copyPicture(img, *exact)) return;
     const Attributes before = attributes_;  // blending is as it was afterwards
     glEnable(GL_TEXTURE_2D);
     // An opaque picture is never blended, whatever drawing before left on: the fourth byte
@@ -257,6 +237,12 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     } else {
         setBlend(false);
     }
+    // A picture shown at its own size (a video frame shrunk to its place) is copied pixel
+    // for pixel: no texel is blended with its neighbours, and an untinted copy is also
+    // the cheapest thing a software renderer draws.
+    const std::optional<Rectangle> exact =
+        pixelForPixel(r, static_cast<int>(img.getWidth()), static_cast<int>(img.getHeight()));
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, white ? GL_REPLACE : GL_MODULATE);
     bindTexture(img, false);
     const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
@@ -273,43 +259,6 @@ void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
     apply(before);
-}
-
-// The same pixels as the textured quad of an opaque, untinted picture at its own size, which
-// is a copy: copied as such, a software renderer copies rows of memory instead of running a
-// fragment program on every pixel. The picture's first row is its top; the window's rows
-// count from the bottom.
-bool GlRenderer::copyPicture(const Image& img, const Rectangle& place) {
-    const GLuint texture = bindTexture(img, false);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        // A driver that cannot read such a texture so: its pictures are drawn from now on.
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &pictureFramebuffer_);
-        pictureFramebuffer_ = 0;
-        return false;
-    }
-    const int width = static_cast<int>(img.getWidth()), height = static_cast<int>(img.getHeight());
-    const int x = static_cast<int>(place.x), top = height_ - static_cast<int>(place.y);
-    if (!copyTried_) clearErrors();  // so that the first copy's own error can be seen
-    glBlitFramebuffer(0, 0, width, height, x, top, x + width, top - height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (!copyTried_) {
-        copyTried_ = true;
-        // A window the driver made multisampled (a setting of its own) refuses the copy:
-        // its pictures are drawn from now on.
-        if (glGetError() != GL_NO_ERROR) {
-            glDeleteFramebuffers(1, &pictureFramebuffer_);
-            pictureFramebuffer_ = 0;
-            return false;
-        }
-    }
-    return true;
 }
 
 void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, int gain) {

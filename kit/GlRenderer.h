@@ -49,11 +49,6 @@ private:
 
     Attributes attributes_;
     std::vector<Attributes> savedAttributes_;
-    bool copyPicture(const Image& img, const Rectangle& place);  // false: drawn instead
-
-    int height_ = 0;                   // of the drawing area
-    unsigned pictureFramebuffer_ = 0;  // GLuint; reads pictures copied as they are, 0: none
-    bool copyTried_ = false;           // whether a copy has been seen to work
     unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs
     unsigned differenceProgram_ = 0;   // the same, and 0 on software renderers
     Image differenceFallback_;         // the difference made on the processor, without the program

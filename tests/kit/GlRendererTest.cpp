@@ -151,7 +151,7 @@ TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
 
 /// An opaque picture at its own size (a video frame) over a rectangle drawn before it, with
 /// blending on, and under rectangles drawn after it: an opaque one and a translucent one.
-/// A software renderer copies such a picture's rows into the window; drawing stays in order.
+/// The picture is drawn unblended, and blending is on again for what comes after.
 class LayeredPictureApp : public kit::App {
 public:
     static constexpr int width = 48, height = 30, x = 20, y = 15;
