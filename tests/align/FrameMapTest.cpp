@@ -48,6 +48,9 @@ TEST(FrameMap, FollowsEveryEditFrameByFrame) {
         // the picture is first picked up: there every frame must be right.
         const int firstWrong = score.wrong.empty() ? map.frames1() : score.wrong.front();
         EXPECT_GE(firstWrong, kExactStart) << "wrong at the start:" << listed(score.wrong);
+        if (test.exact) {
+            EXPECT_TRUE(score.wrong.empty()) << "wrong:" << listed(score.wrong);
+        }
     }
 }
 

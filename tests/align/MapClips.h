@@ -13,6 +13,9 @@ namespace maptest {
 struct MapCase {
     std::string what;
     std::string video1, video2;
+    /// Every frame must be right, not 99.5 %: a short edit where the picture is picked
+    /// up (at the start, after a span only video 2 has), which the share would hide.
+    bool exact = false;
 };
 
 /// The barcode clip all cases come from: 600 frames (20 s) of 320 x 180 at 30 frames/s.
