@@ -44,8 +44,8 @@ GLenum glFormatOf(PixelFormat format, bool coverage) {
 
 /// Binds the image's texture, uploading its pixels first if they changed. A
 /// changed size or format makes a new texture; otherwise it is updated in place.
-/// coverage: grey pixels are alpha (glyphs), not luminance.
-void bindTexture(const Image& img, bool coverage) {
+/// coverage: grey pixels are alpha (glyphs), not luminance. Returns the texture's name.
+GLuint bindTexture(const Image& img, bool coverage) {
     auto* texture = dynamic_cast<Texture*>(img.rendererCache.get());
     if (!texture) {
         img.rendererCache = std::make_unique<Texture>();
@@ -55,7 +55,8 @@ void bindTexture(const Image& img, bool coverage) {
     const GLenum format = glFormatOf(img.format(), coverage);
     if (!texture->id) glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
-    if (texture->generation == img.generation() && texture->width == pixels.cols) return;
+    if (texture->generation == img.generation() && texture->width == pixels.cols)
+        return texture->id;
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // any row width
     const bool sameShape = texture->width == pixels.cols && texture->height == pixels.rows &&
@@ -78,9 +79,8 @@ void bindTexture(const Image& img, bool coverage) {
         texture->format = format;
     }
     texture->generation = img.generation();
+    return texture->id;
 }
-
-void color(Color c) { glColor4ub(c.r, c.g, c.b, c.a); }
 
 /// A fragment program that only copies the texture's texels: what fixed-function texturing
 /// does with GL_REPLACE, pixel for pixel, but a software renderer recognises a plain copy
@@ -143,6 +143,13 @@ bool differenceOnTheProcessor() {
     return false;
 }
 
+void enable(GLenum capability, bool on) {
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
 /// The textured quad of a picture drawn into `place`.
 void quad(const Rectangle& place) {
     glBegin(GL_QUADS);
@@ -163,15 +170,29 @@ GlRenderer::GlRenderer()
     : textureCopyProgram_(makeTextureCopyProgram()),
       differenceProgram_(differenceOnTheProcessor() ? 0 : makeDifferenceProgram()) {
     contextAlive = true;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
+    if (GLEW_ARB_framebuffer_object) glGenFramebuffers(1, &pictureFramebuffer_);
+    // The context as attributes_ says it is (a renderer before this one may have left it
+    // otherwise).
+    const Attributes start;
+    enable(GL_BLEND, start.blend);
+    enable(GL_LINE_SMOOTH, start.lineSmooth);
+    enable(GL_DEPTH_TEST, start.depthTest);
+    enable(GL_LIGHTING, start.lighting);
+    glBlendFunc(start.blendSource, start.blendDestination);
+    if (glBlendEquation) glBlendEquation(start.blendEquation);
+    glLineWidth(start.lineWidth);
+    glColor4ub(start.color.r, start.color.g, start.color.b, start.color.a);
 }
 
 // The texture-copy program belongs to the context and goes with it (the window, and so the
 // context, is gone before the renderer).
-GlRenderer::~GlRenderer() { contextAlive = false; }
+GlRenderer::~GlRenderer() {
+    if (pictureFramebuffer_) glDeleteFramebuffers(1, &pictureFramebuffer_);
+    contextAlive = false;
+}
 
 void GlRenderer::resize(int width, int height) {
+    height_ = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -186,7 +207,7 @@ void GlRenderer::clear(Color c) {
 }
 
 void GlRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth) {
-    color(c);
+    setColor(c);
     if (filled) {
         glBegin(GL_QUADS);
         glVertex2f(r.x, r.y);
@@ -196,7 +217,10 @@ void GlRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth)
         glEnd();
         return;
     }
-    glLineWidth(lineWidth);
+    if (lineWidth != attributes_.lineWidth) {
+        glLineWidth(lineWidth);
+        attributes_.lineWidth = lineWidth;
+    }
     // Half-pixel offsets put one-pixel lines on pixel centres.
     const float x0 = r.x + 0.5f, y0 = r.y + 0.5f;
     const float x1 = r.x + r.width - 0.5f, y1 = r.y + r.height - 0.5f;
@@ -210,36 +234,67 @@ void GlRenderer::rect(const Rectangle& r, Color c, bool filled, float lineWidth)
 
 void GlRenderer::image(const Image& img, const Rectangle& r, Color tint) {
     if (!img.isAllocated()) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
-    glEnable(GL_TEXTURE_2D);
-    // An opaque picture is never blended, whatever drawing before left on: the fourth byte
-    // of bgrx means nothing (a difference picture's is 0) and would make it transparent.
-    if (hasAlpha(img.format()) || tint.a < 255) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
     // A picture shown at its own size (a video frame shrunk to its place) is copied pixel
     // for pixel: no texel is blended with its neighbours, and an untinted copy is also
     // the cheapest thing a software renderer draws.
     const std::optional<Rectangle> exact =
         pixelForPixel(r, static_cast<int>(img.getWidth()), static_cast<int>(img.getHeight()));
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const bool colour = img.format() == PixelFormat::bgrx || img.format() == PixelFormat::bgr ||
+                        img.format() == PixelFormat::rgb;
+    if (exact && white && colour && pictureFramebuffer_ && copyPicture(img, *exact)) return;
+    const Attributes before = attributes_;  // blending is as it was afterwards
+    glEnable(GL_TEXTURE_2D);
+    // An opaque picture is never blended, whatever drawing before left on: the fourth byte
+    // of bgrx means nothing (a difference picture's is 0) and would make it transparent.
+    if (hasAlpha(img.format()) || tint.a < 255) {
+        setBlend(true);
+        setAlphaBlendFunction();
+    } else {
+        setBlend(false);
+    }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, white ? GL_REPLACE : GL_MODULATE);
     bindTexture(img, false);
     const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    color(tint);
+    setColor(tint);
     const bool copying = white && textureCopyProgram_;
-    if (copying) {  // disabled again by glPopAttrib()
+    if (copying) {
         glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, textureCopyProgram_);
         glEnable(GL_FRAGMENT_PROGRAM_ARB);
     }
     quad(exact ? *exact : r);
+    if (copying) glDisable(GL_FRAGMENT_PROGRAM_ARB);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glPopAttrib();
+    glDisable(GL_TEXTURE_2D);
+    apply(before);
+}
+
+// The same pixels as the textured quad of an opaque, untinted picture at its own size, which
+// is a copy: copied as such, a software renderer copies rows of memory instead of running a
+// fragment program on every pixel. The picture's first row is its top; the window's rows
+// count from the bottom.
+bool GlRenderer::copyPicture(const Image& img, const Rectangle& place) {
+    const GLuint texture = bindTexture(img, false);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // A driver that cannot read such a texture so: its pictures are drawn from now on.
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &pictureFramebuffer_);
+        pictureFramebuffer_ = 0;
+        return false;
+    }
+    const int width = static_cast<int>(img.getWidth()), height = static_cast<int>(img.getHeight());
+    const int x = static_cast<int>(place.x), top = height_ - static_cast<int>(place.y);
+    glBlitFramebuffer(0, 0, width, height, x, top, x + width, top - height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
 }
 
 void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, int gain) {
@@ -268,8 +323,8 @@ void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, 
         image(differenceFallback_, r, white);
         return;
     }
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);  // opaque, whatever drawing before left on
+    const Attributes before = attributes_;
+    setBlend(false);  // opaque, whatever drawing before left on
     const std::optional<Rectangle> exact = pixelForPixel(r, pixelsA.cols, pixelsA.rows);
     const GLint filter = exact ? GL_NEAREST : GL_LINEAR;
     for (const auto& [unit, picture] : {std::pair{GL_TEXTURE1, &b}, std::pair{GL_TEXTURE0, &a}}) {
@@ -281,13 +336,14 @@ void GlRenderer::difference(const Image& a, const Image& b, const Rectangle& r, 
     const float g = static_cast<float>(gain);
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, differenceProgram_);
     glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, g, g, g, 0);
-    glEnable(GL_FRAGMENT_PROGRAM_ARB);  // disabled again by glPopAttrib()
+    glEnable(GL_FRAGMENT_PROGRAM_ARB);
     quad(exact ? *exact : r);
+    glDisable(GL_FRAGMENT_PROGRAM_ARB);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glPopAttrib();
+    apply(before);
 }
 
 void GlRenderer::prepareForPictures() {
@@ -302,13 +358,13 @@ void GlRenderer::prepareForPictures() {
 void GlRenderer::text(const TrueTypeFont& font, const std::string& s, float x, float y, Color c) {
     const Image& atlas = font.atlas();
     if (!atlas.isAllocated()) return;
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+    const Attributes before = attributes_;
     glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setBlend(true);
+    setAlphaBlendFunction();
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     bindTexture(atlas, true);
-    color(c);
+    setColor(c);
     const float atlasW = atlas.getWidth(), atlasH = atlas.getHeight();
     float penX = x;
     glBegin(GL_QUADS);
@@ -333,28 +389,77 @@ void GlRenderer::text(const TrueTypeFont& font, const std::string& s, float x, f
     }
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
-    glPopAttrib();
+    glDisable(GL_TEXTURE_2D);
+    apply(before);
 }
 
-void GlRenderer::pushAttributes() { glPushAttrib(GL_ALL_ATTRIB_BITS); }
-void GlRenderer::popAttributes() { glPopAttrib(); }
+void GlRenderer::pushAttributes() { savedAttributes_.push_back(attributes_); }
+
+void GlRenderer::popAttributes() {
+    if (savedAttributes_.empty()) return;
+    apply(savedAttributes_.back());
+    setColor(savedAttributes_.back().color);
+    savedAttributes_.pop_back();
+}
 
 void GlRenderer::enableAlphaBlending() {
-    glEnable(GL_BLEND);
-    if (glBlendEquation) glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setBlend(true);
+    if (glBlendEquation && attributes_.blendEquation != GL_FUNC_ADD) {
+        glBlendEquation(GL_FUNC_ADD);
+        attributes_.blendEquation = GL_FUNC_ADD;
+    }
+    setAlphaBlendFunction();
 }
 
 void GlRenderer::disableDepthTestAndLighting() {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
+    Attributes wanted = attributes_;
+    wanted.depthTest = wanted.lighting = false;
+    apply(wanted);
 }
 
 void GlRenderer::setSmoothing(bool on) {
-    if (on)
-        glEnable(GL_LINE_SMOOTH);
-    else
-        glDisable(GL_LINE_SMOOTH);
+    Attributes wanted = attributes_;
+    wanted.lineSmooth = on;
+    apply(wanted);
+}
+
+// Everything but the colour, which the drawing calls set each time they draw (and which a
+// picture or a string leaves as it drew with).
+void GlRenderer::apply(const Attributes& wanted) {
+    Attributes& is = attributes_;
+    if (wanted.blend != is.blend) enable(GL_BLEND, wanted.blend);
+    if (wanted.lineSmooth != is.lineSmooth) enable(GL_LINE_SMOOTH, wanted.lineSmooth);
+    if (wanted.depthTest != is.depthTest) enable(GL_DEPTH_TEST, wanted.depthTest);
+    if (wanted.lighting != is.lighting) enable(GL_LIGHTING, wanted.lighting);
+    if (wanted.blendSource != is.blendSource || wanted.blendDestination != is.blendDestination)
+        glBlendFunc(wanted.blendSource, wanted.blendDestination);
+    if (glBlendEquation && wanted.blendEquation != is.blendEquation)
+        glBlendEquation(wanted.blendEquation);
+    if (wanted.lineWidth != is.lineWidth) glLineWidth(wanted.lineWidth);
+    const Color color = is.color;
+    is = wanted;
+    is.color = color;
+}
+
+void GlRenderer::setBlend(bool on) {
+    if (on == attributes_.blend) return;
+    enable(GL_BLEND, on);
+    attributes_.blend = on;
+}
+
+void GlRenderer::setAlphaBlendFunction() {
+    if (attributes_.blendSource == GL_SRC_ALPHA &&
+        attributes_.blendDestination == GL_ONE_MINUS_SRC_ALPHA)
+        return;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    attributes_.blendSource = GL_SRC_ALPHA;
+    attributes_.blendDestination = GL_ONE_MINUS_SRC_ALPHA;
+}
+
+void GlRenderer::setColor(Color c) {
+    if (c == attributes_.color) return;
+    glColor4ub(c.r, c.g, c.b, c.a);
+    attributes_.color = c;
 }
 
 }  // namespace kit

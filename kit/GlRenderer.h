@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Image.h"
 #include "Renderer.h"
@@ -30,6 +31,28 @@ public:
     void prepareForPictures() override;
 
 private:
+    /// The attributes drawing can change and later drawing depends on, as set in the
+    /// context. Kept here, they are saved and restored without the driver's attribute
+    /// stack (which restores all of its state and makes a software renderer prepare
+    /// every draw again), and a call that sets what is set already is left out.
+    struct Attributes {
+        bool blend = false, lineSmooth = false, depthTest = false, lighting = false;
+        unsigned blendSource = 1, blendDestination = 0;  // GL_ONE, GL_ZERO
+        unsigned blendEquation = 0x8006;                 // GL_FUNC_ADD
+        float lineWidth = 1;
+        Color color{255, 255, 255, 255};
+    };
+    void apply(const Attributes& wanted);
+    void setBlend(bool on);
+    void setAlphaBlendFunction();
+    void setColor(Color c);
+
+    Attributes attributes_;
+    std::vector<Attributes> savedAttributes_;
+    bool copyPicture(const Image& img, const Rectangle& place);  // false: drawn instead
+
+    int height_ = 0;                   // of the drawing area
+    unsigned pictureFramebuffer_ = 0;  // GLuint; reads pictures copied as they are, 0: none
     unsigned textureCopyProgram_ = 0;  // GLuint; 0 without fragment programs
     unsigned differenceProgram_ = 0;   // the same, and 0 on software renderers
     Image differenceFallback_;         // the difference made on the processor, without the program

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include "kit/AppEvents.h"
 #include "kit/GlRenderer.h"
+#include "kit/PngFile.h"
 #include "kit/Loop.h"
 #include "kit/Runtime.h"
 #include "kit/RuntimeState.h"
@@ -41,10 +41,7 @@ bool writeSnapshot(const std::string& path) {
     glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, pixels.data);
     cv::Mat upright;
     cv::flip(pixels, upright, 0);  // OpenGL's rows run bottom to top
-    try {
-        if (cv::imwrite(path, upright)) return true;
-    } catch (const cv::Exception&) {
-    }
+    if (writePng(path, upright)) return true;
     std::cout << "cannot write snapshot \"" << path << "\"" << std::endl;
     return false;
 }
@@ -187,11 +184,11 @@ void applySwapInterval(bool on) {
     if (swap) swap(on ? 1 : 0);
 }
 
-/// GLUT hands the title to X as Latin-1 text; the name is also stored as UTF-8
-/// (WM_NAME and _NET_WM_NAME), so that names beyond Latin-1 and the dash show as
-/// they are written.
+/// The title stored as UTF-8 in both of the window's names (WM_NAME and _NET_WM_NAME), so
+/// that names beyond Latin-1 and the dash show as they are written. Not through GLUT: it
+/// would hand WM_NAME to X as Latin-1 first, and write to the display once more each time
+/// the title changes (each frame shown while playing).
 void applyTitle(const std::string& title) {
-    glutSetWindowTitle(title.c_str());
     Display* display = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();
     if (!display || !window) return;

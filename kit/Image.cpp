@@ -3,12 +3,11 @@
 #include <atomic>
 #include <cstring>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "kit/DataPath.h"
 #include "kit/Graphics.h"
+#include "kit/PngFile.h"
 #include "kit/Renderer.h"
 
 namespace kit {
@@ -49,37 +48,16 @@ Image& Image::operator=(const Image& other) {
 
 bool Image::load(const std::string& relativePath) {
     const std::string path = dataPath(relativePath);
-    // The kit prints its own one-line message; OpenCV's warnings would repeat it.
-    static const bool quiet = [] {
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-        return true;
-    }();
-    (void)quiet;
-    cv::Mat loaded;
-    try {
-        loaded = cv::imread(path, cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception&) {
-        loaded.release();
-    }
-    if (loaded.empty() || loaded.dims != 2) {
+    const cv::Mat loaded = readPng(path);
+    if (loaded.empty()) {
         reportUnusableFile("cannot load image", path);
         clear();
         return false;
     }
-    if (loaded.depth() != CV_8U) {
-        const double scale = loaded.depth() == CV_16U ? 1.0 / 257.0 : 1.0;
-        loaded.convertTo(loaded, CV_8U, scale);
-    }
-    switch (loaded.channels()) {
-        case 1: format_ = PixelFormat::grey; break;
-        case 3: format_ = PixelFormat::bgr; break;
-        case 4: format_ = PixelFormat::bgra; break;
-        default:
-            reportUnusableFile("cannot load image", path, ": unsupported channel count");
-            clear();
-            return false;
-    }
-    pixels_ = loaded.isContinuous() ? loaded : loaded.clone();
+    format_ = loaded.channels() == 1   ? PixelFormat::grey
+              : loaded.channels() == 3 ? PixelFormat::bgr
+                                       : PixelFormat::bgra;
+    pixels_ = loaded;
     generation_ = nextGeneration();
     return true;
 }

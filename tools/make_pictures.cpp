@@ -9,10 +9,10 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "app/Controls.h"
+#include "kit/PngFile.h"
 #include "kit/TrueTypeFont.h"
 
 namespace {
@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
                   << height << " rows): nothing written" << std::endl;
         return 1;
     }
-    if (!cv::imwrite(dataFolder + "/GUI/play.png", play) ||
-        !cv::imwrite(dataFolder + "/how2.PNG", help)) {
+    if (!kit::writePng(dataFolder + "/GUI/play.png", play) ||
+        !kit::writePng(dataFolder + "/how2.PNG", help)) {
         std::cerr << "make-pictures: cannot write into " << dataFolder << std::endl;
         return 1;
     }

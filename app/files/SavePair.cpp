@@ -11,10 +11,10 @@
 #include <cstring>
 #include <iostream>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "app/lanes/VideoLane.h"
+#include "kit/PngFile.h"
 
 namespace framepair {
 
@@ -52,7 +52,7 @@ std::string safeName(const std::string& path) {
 
 std::string lastError() { return std::strerror(errno); }
 
-bool writeAll(int fd, const std::vector<uchar>& bytes) {
+bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -163,10 +163,8 @@ bool writeAllOrNothing(const std::string& folder,
         for (const std::string& path : temporaries) std::remove(path.c_str());
     };
     for (const auto& [name, picture] : pictures) {
-        std::vector<uchar> png;
-        try {
-            if (!cv::imencode(".png", picture, png)) throw cv::Exception();
-        } catch (const cv::Exception&) {
+        std::vector<unsigned char> png;
+        if (!kit::encodePng(picture, png)) {
             error = "cannot make a PNG of " + name;
             discard();
             return false;

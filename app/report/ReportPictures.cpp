@@ -1,9 +1,9 @@
 #include "app/report/ReportPictures.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "kit/PngFile.h"
 #include "video/VideoSource.h"
 
 namespace framepair {
@@ -12,7 +12,7 @@ namespace {
 
 std::string png(const cv::Mat& picture) {
     std::vector<unsigned char> bytes;
-    if (picture.empty() || !cv::imencode(".png", picture, bytes)) return "";
+    if (!kit::encodePng(picture, bytes)) return "";
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -238,17 +238,9 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
     ASSERT_EQ(depends.status, 0) << depends.err;
     const std::vector<std::string> names = dependencyNames(depends.out);
     const std::vector<std::vector<std::string>> needed = {
-        {"libopencv-core"},
-        {"libopencv-imgproc"},
-        {"libopencv-imgcodecs"},
-        {"libglut", "freeglut3"},
-        {"libglew"},
-        {"libfreetype"},
-        {"libtinyxml2"},
-        {"libavformat"},
-        {"libavcodec"},
-        {"libavutil"},
-        {"libswscale"},
+        {"libopencv-core"},    {"libopencv-imgproc"}, {"libpng16"},    {"libglut", "freeglut3"},
+        {"libglew"},           {"libfreetype"},       {"libtinyxml2"}, {"libavformat"},
+        {"libavcodec"},        {"libavutil"},         {"libswscale"},  {"libavfilter"},
         {"fonts-dejavu-core"},
     };
     for (const std::vector<std::string>& family : needed) {
@@ -257,6 +249,10 @@ TEST(Package, HoldsTheInstalledFilesAndDeclaresItsDependencies) {
             for (const std::string& prefix : family) declared |= name.rfind(prefix, 0) == 0;
         EXPECT_TRUE(declared) << "no dependency on " << family.front() << " in: " << depends.out;
     }
+    // OpenCV's image file module would bring some 150 libraries into every start.
+    for (const std::string& name : names)
+        EXPECT_NE(name.rfind("libopencv-imgcodecs", 0), 0u)
+            << "framepair reads PNG files with libpng";
     // Each one is a real package: this machine runs framepair with all of them.
     for (const std::string& name : names) {
         const RunResult known = runCommand({"dpkg-query", "-W", "-f=${Status}", name}, runSeconds);

@@ -149,6 +149,69 @@ TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
     EXPECT_EQ(screen.at<cv::Vec3b>(30, 10 + ExactPictureApp::width), cv::Vec3b(0, 0, 0));
 }
 
+/// An opaque picture at its own size (a video frame) over a rectangle drawn before it, with
+/// blending on, and under rectangles drawn after it: an opaque one and a translucent one.
+/// A software renderer copies such a picture's rows into the window; drawing stays in order.
+class LayeredPictureApp : public kit::App {
+public:
+    static constexpr int width = 48, height = 30, x = 20, y = 15;
+    static cv::Vec3b pixelAt(int px, int py) {
+        return {static_cast<std::uint8_t>(px * 5), static_cast<std::uint8_t>(200 - py * 6),
+                static_cast<std::uint8_t>((px * 11 + py * 3) % 256)};
+    }
+    void setup() override {
+        cv::Mat pixels(height, width, CV_8UC4, cv::Scalar(0, 0, 0, 0));  // fourth byte 0
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const cv::Vec3b p = pixelAt(px, py);
+                pixels.at<cv::Vec4b>(py, px) = {p[0], p[1], p[2], 0};
+            }
+        picture_.setFromPixels(pixels.data, width, height, kit::PixelFormat::bgrx);
+    }
+    void draw() override {
+        kit::setBackground(kit::Color(0, 0, 0, 255));
+        kit::enableAlphaBlending();
+        kit::fill();
+        kit::setColor(kit::Color(255, 0, 0, 255));
+        kit::drawRect(10, 10, 80, 50);  // under the whole picture
+        kit::setColor(kit::Color(255, 255, 255, 255));
+        picture_.draw(x + 0.4f, y, width, height);
+        kit::setColor(kit::Color(0, 0, 255, 255));
+        kit::drawRect(x, y, 10, 10);  // over its top left corner
+        kit::setColor(kit::Color(0, 255, 0, 128));
+        kit::drawRect(x + width - 10, y + height - 10, 10, 10);  // half over its bottom right
+    }
+
+private:
+    kit::Image picture_;
+};
+
+TEST(GlRenderer, APictureAtItsOwnSizeLiesOverWhatWasDrawnBeforeAndUnderWhatComesAfter) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    const cv::Mat screen =
+        windowShowing(std::make_unique<LayeredPictureApp>(), 110, 75, "layered-picture");
+    ASSERT_FALSE(screen.empty());
+    using App = LayeredPictureApp;
+    int wrong = 0;
+    for (int py = 0; py < App::height; ++py)
+        for (int px = 0; px < App::width; ++px) {
+            const bool underOpaque = px < 10 && py < 10;
+            const bool underTranslucent = px >= App::width - 10 && py >= App::height - 10;
+            if (underOpaque || underTranslucent) continue;
+            wrong += screen.at<cv::Vec3b>(App::y + py, App::x + px) != App::pixelAt(px, py);
+        }
+    EXPECT_EQ(wrong, 0) << "of the picture's pixels shown";
+    EXPECT_EQ(screen.at<cv::Vec3b>(App::y + 5, App::x + 5), cv::Vec3b(255, 0, 0));  // blue
+    EXPECT_EQ(screen.at<cv::Vec3b>(12, 12), cv::Vec3b(0, 0, 255));  // red, beside the picture
+    // Green at half over the picture's own pixel: blended, in between the two.
+    const cv::Vec3b picture = App::pixelAt(App::width - 5, App::height - 5);
+    const cv::Vec3b blended =
+        screen.at<cv::Vec3b>(App::y + App::height - 5, App::x + App::width - 5);
+    EXPECT_NEAR(blended[1], (255 + picture[1]) / 2, 2);
+    EXPECT_NEAR(blended[0], picture[0] / 2, 2);
+    EXPECT_NEAR(blended[2], picture[2] / 2, 2);
+}
+
 /// Two pictures of random pixels for each layout a difference is drawn of, their
 /// difference drawn at its own size with each gain, blending left on before: a row a
 /// layout, a column a gain.
