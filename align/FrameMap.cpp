@@ -40,8 +40,10 @@ constexpr float kMostSamePicture = 0.002f;
 constexpr float kLeastSamePicture = 0.0001f;
 // A still video: no frame further than this from its first.
 constexpr float kStillSpread = 0.01f;
-// Frames before a picture found again that the window after it looks at too.
-constexpr int kLookBack = 16;
+// Frames before a picture found again that the window after it looks at too, in each
+// video: as many as a window commits, so that at the start a frame left alone by a span
+// dropped after it is matched too.
+constexpr int kLookBack = 64;
 // Fewer frames matched than this share of the shorter video: unrelated videos.
 constexpr double kLeastMatchedShare = 0.05;
 
@@ -350,12 +352,15 @@ FrameMap mapFrames(const Signatures& signatures1, const Signatures& signatures2,
             const auto [found1, found2] =
                 findAgain(video1, video2, absent, i, start.consumed, settings, cancel);
             if (found1 < 0) break;  // the rest of video 1 is not in video 2
-            // The window starts a little before the picture found, so that the frames
-            // just before it are decided too (one dropped there hid the match).
+            // The window starts a little before the picture found, in each video as far
+            // as it has frames not decided yet, so that the frames just before it are
+            // matched, left out or repeated like any others (an edit there hid the
+            // match: at the start, frames 1-3 dropped leave frame 0 alone before it).
             lastFound = found1;
-            const int back = std::min({found1 - i, kLookBack, found2 - 1 - start.consumed});
-            i = found1 - back;
-            start = {found2 - 1 - back, false};
+            const int back1 = std::min(found1 - i, kLookBack);
+            const int back2 = std::min(found2 - 1 - start.consumed, kLookBack);
+            i = found1 - back1;
+            start = {found2 - 1 - back2, false};
             lost = false;
         }
         const int rows = std::min(window, n1 - i);

@@ -22,6 +22,8 @@ using align::MapSegment;
 using maptest::mapCases;
 
 const std::atomic<bool> never{false};
+// Frames at the start of video 1 that every edited pair must map exactly.
+constexpr int kExactStart = 30;
 
 TEST(FrameMap, FollowsEveryEditFrameByFrame) {
     for (const maptest::MapCase& test : mapCases()) {
@@ -33,11 +35,22 @@ TEST(FrameMap, FollowsEveryEditFrameByFrame) {
         ASSERT_EQ(map.frames1(), static_cast<int>(codes1.size()));
         EXPECT_EQ(map.frames2, static_cast<int>(codes2.size()));
         const maptest::MapScore score = maptest::scoreMap(map.frame2, codes1, codes2);
-        std::string wrong;
-        for (int i : score.wrongFarFromEdits)
-            wrong += " " + std::to_string(i) + "->" + std::to_string(map.frame2[i]);
+        auto listed = [&](const std::vector<int>& frames) {
+            std::string list;
+            for (int i : frames)
+                list += " " + std::to_string(i) + "->" + std::to_string(map.frame2[i]);
+            return list;
+        };
         EXPECT_GE(score.share(), 0.995) << score.right << " of " << score.frames << " right";
-        EXPECT_TRUE(score.wrongFarFromEdits.empty()) << "wrong away from an edit:" << wrong;
+        EXPECT_TRUE(score.wrongFarFromEdits.empty())
+            << "wrong away from an edit:" << listed(score.wrongFarFromEdits);
+        // The first frames are where an encode most often drops or repeats one, and where
+        // the picture is first picked up: there every frame must be right.
+        const int firstWrong = score.wrong.empty() ? map.frames1() : score.wrong.front();
+        EXPECT_GE(firstWrong, kExactStart) << "wrong at the start:" << listed(score.wrong);
+        if (test.exact) {
+            EXPECT_TRUE(score.wrong.empty()) << "wrong:" << listed(score.wrong);
+        }
     }
 }
 

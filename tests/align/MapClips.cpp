@@ -88,6 +88,38 @@ const std::vector<MapCase>& mapCases() {
                     " -c:v libx265 -preset ultrafast -b:v 60k -x265-params log-level=error ")});
         c.push_back({"brighter, less contrast", s,
                      edited("bright.mp4", "[0]eq=brightness=0.06:contrast=0.9:gamma=1.1[out]")});
+        // Edits within the first frames, before the picture could be confirmed anywhere.
+        auto selected = [](const std::string& name, const std::string& keep) {
+            return edited(name, "[0]select='" + keep + "',setpts=N/FRAME_RATE/TB[out]");
+        };
+        c.push_back({"frame 0 dropped", s, selected("start-dropped0.mp4", "gte(n\\,1)"), true});
+        c.push_back({"frame 2 dropped", s, selected("start-dropped2.mp4", "not(eq(n\\,2))"), true});
+        c.push_back({"frames 1-3 dropped", s,
+                     selected("start-dropped1-3.mp4", "not(between(n\\,1\\,3))"), true});
+        c.push_back({"frames 1-20 dropped: frame 0 alone before them", s,
+                     selected("start-dropped1-20.mp4", "not(between(n\\,1\\,20))"), true});
+        auto insertedAtFrame1 = [&](const std::string& name, int frames) {
+            return edited(name,
+                          trim(0, 1, "a") + trim(1, 600, "b") + "[1]trim=end_frame=" +
+                              std::to_string(frames) + "[x];[a][x][b]concat=n=3[out]",
+                          other);
+        };
+        c.push_back({"a frame of other pictures inserted at frame 1", s,
+                     insertedAtFrame1("start-inserted1.mp4", 1), true});
+        c.push_back({"1 s of other pictures inserted at frame 1", s,
+                     insertedAtFrame1("start-inserted1-30.mp4", 30), true});
+        c.push_back({"frame 0 repeated", s,
+                     edited("start-repeated0.mp4",
+                            "[0]loop=loop=1:size=1:start=0,setpts=N/FRAME_RATE/TB[out]"),
+                     true});
+        // The same after a span only video 2 has, longer than a window: there the picture
+        // is picked up again after 2 frames followed by a dropped span.
+        c.push_back({"7 s inserted after frame 150, then frames 153-170 dropped", s,
+                     edited("after-lost.mp4",
+                            trim(0, 151, "a") + trim(151, 153, "b") + trim(171, 600, "c") +
+                                "[a][1][2][b][c]concat=n=5[out]",
+                            other),
+                     true});
         c.push_back({"a mix: removed, black inserted, dropped, twice the size", s,
                      edited("mix.mp4",
                             trim(0, 150, "a") + trim(230, 400, "b") + trim(400, 600, "c") +
@@ -141,6 +173,7 @@ MapScore scoreMap(const std::vector<int>& map, const std::vector<int>& codes1,
             ++score.right;
             continue;
         }
+        score.wrong.push_back(i);
         // Next to an edit: the truth does not step by one frame on both sides of i.
         auto steady = [&](int a, int b) {
             return a >= 0 && b < score.frames && truth[a] >= 0 && truth[b] == truth[a] + 1;

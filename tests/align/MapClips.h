@@ -13,12 +13,15 @@ namespace maptest {
 struct MapCase {
     std::string what;
     std::string video1, video2;
+    /// Every frame must be right, not 99.5 %: a short edit where the picture is picked
+    /// up (at the start, after a span only video 2 has), which the share would hide.
+    bool exact = false;
 };
 
 /// The barcode clip all cases come from: 600 frames (20 s) of 320 x 180 at 30 frames/s.
 const std::string& sourceClip();
-/// The edited pairs: dropped, repeated, removed, inserted, late and early starts, other
-/// sizes, bit rates and brightness, and a mix.
+/// The edited pairs: dropped, repeated, removed, inserted (in the middle and within the
+/// first frames), late and early starts, other sizes, bit rates and brightness, a mix.
 const std::vector<MapCase>& mapCases();
 /// Clips that match nothing in the source, or have no picture to match.
 struct BadClips {
@@ -33,6 +36,7 @@ std::vector<int> barcodesOf(const std::string& path);
 struct MapScore {
     int frames = 0;
     int right = 0;
+    std::vector<int> wrong;              ///< every frame mapped wrong, in order
     std::vector<int> wrongFarFromEdits;  ///< wrong frames not next to an edit
     double share() const { return frames ? static_cast<double>(right) / frames : 0; }
 };
