@@ -82,9 +82,14 @@ const cv::Mat& atSizeOf(const cv::Mat& first, const cv::Mat& second, cv::Mat& sc
 void wipePicture(const cv::Mat& first, const cv::Mat& second, int divider, cv::Mat& out) {
     cv::Mat scaled;
     const cv::Mat& right = atSizeOf(first, second, scaled);
-    first.copyTo(out);
-    if (right.empty() || right.type() != first.type()) return;
+    if (right.empty() || right.type() != first.type()) {
+        first.copyTo(out);
+        return;
+    }
+    // Each part copied once: the wipe is drawn each frame a video moves.
+    out.create(first.size(), first.type());
     const int column = std::clamp(divider, 0, first.cols);
+    if (column > 0) first.colRange(0, column).copyTo(out.colRange(0, column));
     if (column < first.cols)
         right.colRange(column, first.cols).copyTo(out.colRange(column, first.cols));
 }
