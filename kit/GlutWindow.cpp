@@ -200,6 +200,8 @@ void applyTitle(const std::string& title) {
     XFlush(display);
 }
 
+constexpr char kSoftwareRendererThreads[] = "2";
+
 /// A connection to the display, or nullptr when there is none. freeglut would
 /// end the process itself when it cannot connect, so the kit asks first.
 Display* connectToDisplay() {
@@ -216,6 +218,12 @@ bool GlutWindow::setupOpenGL(int width, int height, Mode mode, const std::string
         std::cout << "no display: cannot open a window (is DISPLAY set? try xvfb-run)" << std::endl;
         return false;
     }
+    // The software renderer of machines without a graphics card (llvmpipe) starts a
+    // drawing thread per core; two draw this window's pictures and panels, and each one
+    // more only costs processor time handing work over (on 15 cores 2.1-2.7 s of the
+    // renderer's threads per 1000 pairs shown against 1.1 s with two). A number the user
+    // set stays. Set before the driver loads, while no other thread runs.
+    setenv("LP_NUM_THREADS", kSoftwareRendererThreads, 0);
     int argc = 1;
     char name[] = "framepair";
     char* argv[] = {name, nullptr};

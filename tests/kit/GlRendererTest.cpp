@@ -1,9 +1,12 @@
 // Pictures drawn by OpenGL in a real window (the tests run under Xvfb), checked
 // by the window's pixels: each pixel layout shows its true colours, and only
 // layouts with an alpha channel are blended.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <opencv2/core.hpp>
@@ -134,6 +137,38 @@ public:
 private:
     kit::Image image_;
 };
+
+/// Counts, while it draws, the software renderer's drawing threads of this process (named
+/// llvmpipe-N) and which renderer draws.
+class RendererThreadsApp : public kit::App {
+public:
+    static inline int threads = -1;
+    static inline std::string renderer;
+    void draw() override {
+        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        threads = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            threads += name.rfind("llvmpipe-", 0) == 0;
+        }
+    }
+};
+
+// On many cores the software renderer would start a drawing thread per core, which
+// costs processor time in hand-overs: the window asks for two unless the user set a
+// number (LP_NUM_THREADS; ctest runs this test once more with it set to 3).
+TEST(GlRenderer, TheSoftwareRendererDrawsWithTwoThreadsUnlessTheUserSetsANumber) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
+    const char* given = std::getenv("LP_NUM_THREADS");
+    const int expected = given ? std::atoi(given) : 2;
+    ASSERT_FALSE(windowShowing(std::make_unique<RendererThreadsApp>(), 60, 40, "threads").empty());
+    if (RendererThreadsApp::renderer.find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "drawn by " << RendererThreadsApp::renderer
+                     << ", not the software renderer";
+    EXPECT_EQ(RendererThreadsApp::threads, expected);
+}
 
 TEST(GlRenderer, APicturePlacedAtItsOwnSizeShowsEveryPixelUnblended) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
