@@ -99,7 +99,15 @@ TEST(FarSeek, ASeekDecodesWholeOnlyTheFramesReorderedAndTheKeepingSourceFillsInB
         EXPECT_LE(decoded[0], decoded[1]);
         EXPECT_LE(decoded[1], (target + 1) * 2 / 3);
     }
+    // The filler works on a thread of its own: going back ten frames (past the few decoded
+    // whole) waits for what it decodes behind the last target.
+    ASSERT_TRUE(keeping.seek(50));
+    ASSERT_TRUE(keeping.read(picture));
+    EXPECT_EQ(readBarcode(picture), 50);
     EXPECT_GT(keeping.framesDecodedBehind(), 0);
+    ASSERT_TRUE(measuring.seek(50));
+    ASSERT_TRUE(measuring.read(picture));
+    EXPECT_EQ(readBarcode(picture), 50);
     EXPECT_EQ(measuring.framesDecodedBehind(), 0);
 }
 
